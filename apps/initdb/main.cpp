@@ -1,0 +1,25 @@
+#include "data/Database.h"
+#include "data/DatabaseCreator.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+// harunire-initdb PATH: creates an empty case database at PATH.
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "usage: harunire-initdb PATH\n";
+        return 2;
+    }
+    try {
+        createCaseDatabase(args.at(1));
+    } catch (const DbError &e) {
+        err << "harunire-initdb: " << e.message() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "created " << args.at(1) << '\n';
+    return 0;
+}

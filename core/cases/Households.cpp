@@ -1,0 +1,82 @@
+#include "cases/Households.h"
+
+#include "data/Database.h"
+
+namespace Households {
+
+namespace {
+
+struct FirstPersonPlace {
+    int castSel;
+    int x;
+    int y;
+};
+
+FirstPersonPlace placeFirstPerson(const NewHousehold &input)
+{
+    if (!input.parentGeneration)
+        return {0, 380, 450};
+    return input.male ? FirstPersonPlace{100, 380, 260} : FirstPersonPlace{200, 380, 260};
+}
+
+QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+}
+
+} // namespace
+
+std::vector<HouseholdItem> list(Database &db)
+{
+    const auto rows = db.select(QStringLiteral(
+        "SELECT S.SETAI_ID, S.NAME FROM SETAI S "
+        "WHERE NOT EXISTS (SELECT 1 FROM CAST_D C "
+        "                  WHERE C.SETAI_ID = S.SETAI_ID AND C.MAIN = 1 AND C.DEL_FLAG = 1) "
+        "ORDER BY S.ID"));
+    std::vector<HouseholdItem> items;
+    items.reserve(rows.size());
+    for (const Record &row : rows)
+        items.push_back({row.integer("SETAI_ID"), row.text("NAME")});
+    return items;
+}
+
+QDate parseFieldDate(const QString &text, const QString &fieldLabel)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        throw InputError(QStringLiteral("%1「%2」は正しい日付ではありません。yyyy/mm/dd の形で入力してください。")
+                             .arg(fieldLabel, trimmed));
+    return date;
+}
+
+int create(Database &db, const NewHousehold &input, const QDate &today)
+{
+    if (input.name.isEmpty())
+        throw InputError(QStringLiteral("氏名を入力してください。"));
+    const QDate birthDay = parseFieldDate(input.birthDate, QStringLiteral("生年月日"));
+    const FirstPersonPlace place = placeFirstPerson(input);
+
+    const int id = db.nextId(QStringLiteral("CAST_D"));
+    db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, MAIN, DEL_FLAG, SEX, B_DAY, "
+                              "CAST_SEL, PNT_X, PNT_Y) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?)"),
+               {id, id, id, input.name, input.kana, input.male ? QStringLiteral("男") : QStringLiteral("女"),
+                dateOrNull(birthDay), place.castSel, place.x, place.y});
+    db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, DATE_D, NAME) VALUES (?, ?, ?, ?)"),
+               {id, id, dateOrNull(today), input.name});
+    return id;
+}
+
+void markDeleted(Database &db, int setaiId)
+{
+    // Only the first central person carries the mark, as the household's own row has no
+    // place for it.
+    const auto row =
+        db.selectFirst(QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID"), {setaiId});
+    if (row)
+        db.execute(QStringLiteral("UPDATE CAST_D SET DEL_FLAG = 1 WHERE ID = ?"), {row->integer("ID")});
+}
+
+} // namespace Households

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+class Database;
+
+// Input that the user must correct; its message is shown as it stands.
+class InputError : public std::runtime_error {
+public:
+    explicit InputError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct HouseholdItem {
+    int setaiId = 0;
+    QString name;
+};
+
+struct NewHousehold {
+    QString name;
+    QString kana;
+    bool male = true;
+    QString birthDate;        // "yyyy/mm/dd" as typed or picked; empty stores no date
+    bool parentGeneration = false;
+};
+
+namespace Households {
+
+// Every household whose central person is not marked as deleted, oldest first.
+std::vector<HouseholdItem> list(Database &db);
+
+// Stores the first person and the household row (person first) and returns the new
+// household's id, which is also its first person's id. Throws InputError for an empty
+// name or a birth date that is no date; nothing is stored then.
+int create(Database &db, const NewHousehold &input, const QDate &today);
+
+// Marks the household as deleted on its central person; the rows stay.
+void markDeleted(Database &db, int setaiId);
+
+// Parses a date as the date fields hold it ("yyyy/mm/dd"; single-digit month and day
+// are accepted too). An empty text gives an invalid date; other text throws InputError.
+QDate parseFieldDate(const QString &text, const QString &fieldLabel);
+
+} // namespace Households

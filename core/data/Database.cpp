@@ -1,0 +1,156 @@
+#include "data/Database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const auto UserName = QStringLiteral("SYSDBA");
+const auto Password = QStringLiteral("quillmoth");
+
+QString describe(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+DbError::DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+
+QVariant Record::value(const char *column) const
+{
+    const int index = m_record.indexOf(QLatin1String(column));
+    if (index < 0)
+        throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
+    return m_record.value(index);
+}
+
+int Record::integer(const char *column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? 0 : v.toInt();
+}
+
+QString Record::text(const char *column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QDate Record::date(const char *column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+bool Record::isNull(const char *column) const { return value(column).isNull(); }
+
+Database::Database()
+{
+    // One named connection per data module; a counter keeps several modules (tests,
+    // benchmarks) from sharing one by accident.
+    static QAtomicInt counter;
+    const int n = counter.fetchAndAddRelaxed(1);
+    m_connectionName = n == 0 ? QStringLiteral("FDConnection1") : QStringLiteral("FDConnection1_%1").arg(n);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    db.setUserName(UserName);
+    db.setPassword(Password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+Database::~Database()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::setFile(const QString &path)
+{
+    close();
+    m_file = path;
+    QSqlDatabase::database(m_connectionName, false).setDatabaseName(path);
+}
+
+void Database::close()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.close();
+}
+
+QSqlDatabase Database::connection()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        return db;
+    if (!db.isValid())
+        throw DbError(QStringLiteral("Firebird のデータベースドライバ (QIBASE) がありません。"));
+    // The embedded engine would create nothing here, but it names a missing file only
+    // vaguely; say plainly which file was looked for.
+    if (!QFileInfo::exists(m_file))
+        throw DbError(QStringLiteral("データベースファイルが見つかりません: %1").arg(m_file));
+    if (!db.open())
+        throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
+    return db;
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(describe(query.lastError()));
+    for (const QVariant &param : params)
+        query.addBindValue(param);
+    if (!query.exec())
+        throw DbError(describe(query.lastError()));
+    return query;
+}
+
+std::vector<Record> Database::select(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = run(sql, params);
+    std::vector<Record> rows;
+    while (query.next())
+        rows.emplace_back(query.record());
+    if (query.lastError().isValid())
+        throw DbError(describe(query.lastError()));
+    // Finishing ends the statement's transaction at once, so each read stands alone.
+    query.finish();
+    return rows;
+}
+
+std::optional<Record> Database::selectFirst(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = run(sql, params);
+    std::optional<Record> row;
+    if (query.next())
+        row.emplace(query.record());
+    query.finish();
+    return row;
+}
+
+void Database::execute(const QString &sql, const QVariantList &params)
+{
+    run(sql, params).finish();
+}
+
+int Database::nextId(const QString &table)
+{
+    // Table names come from the program, never from input; they cannot be bound.
+    const auto row = selectFirst(QStringLiteral("SELECT MAX(ID) AS MAX_ID FROM %1").arg(table));
+    return (row ? row->integer("MAX_ID") : 0) + 1;
+}
+
+int Database::nextSequenceValue(const QString &sequence)
+{
+    const auto row =
+        selectFirst(QStringLiteral("SELECT NEXT VALUE FOR %1 AS NEXT_ID FROM RDB$DATABASE").arg(sequence));
+    return row ? row->integer("NEXT_ID") : 0;
+}

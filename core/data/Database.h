@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QSqlDatabase;
+class QSqlQuery;
+
+// A failure of the database layer, carrying its own message for the user.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One row read from the database. Null integers read as 0, null text as "" and a null
+// date as an invalid QDate: the only place where nulls are interpreted.
+class Record {
+public:
+    explicit Record(QSqlRecord record) : m_record(std::move(record)) {}
+
+    int integer(const char *column) const;
+    QString text(const char *column) const;
+    QDate date(const char *column) const;
+    bool isNull(const char *column) const;
+
+private:
+    QVariant value(const char *column) const;
+    QSqlRecord m_record;
+};
+
+// The data module: owns the one named connection to the case database and runs every
+// statement on it. Values always travel as bound parameters, never inside the SQL text,
+// and every statement is committed on its own. Every failure becomes a DbError.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Points the connection at a database file; the connection opens on the first query.
+    void setFile(const QString &path);
+    QString file() const { return m_file; }
+    void close();
+
+    std::vector<Record> select(const QString &sql, const QVariantList &params = {});
+    std::optional<Record> selectFirst(const QString &sql, const QVariantList &params = {});
+    // Runs a statement that returns no rows.
+    void execute(const QString &sql, const QVariantList &params = {});
+
+    // New ids as the data model makes them.
+    int nextId(const QString &table);                  // largest ID + 1; 0 for an empty table
+    int nextSequenceValue(const QString &sequence);    // NEXT VALUE FOR the sequence
+
+    QString connectionName() const { return m_connectionName; }
+
+private:
+    QSqlDatabase connection();
+    QSqlQuery run(const QString &sql, const QVariantList &params);
+
+    QString m_connectionName;
+    QString m_file;
+};

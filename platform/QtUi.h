@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Ui.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The desktop's own message boxes, parented to the main window.
+class QtUi final : public Ui {
+public:
+    explicit QtUi(QWidget *parent) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void information(const QString &text) override;
+    void error(const QString &text) override;
+    bool confirm(const QString &text) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

@@ -1,0 +1,83 @@
+#include "HouseholdListPanel.h"
+
+#include "AppState.h"
+#include "Guarded.h"
+#include "cases/Households.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int HouseholdIdRole = Qt::UserRole;
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, const QRect &rect)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(rect);
+    return button;
+}
+
+} // namespace
+
+HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, AppState &state)
+    : QObject(surface), m_db(db), m_ui(ui), m_state(state)
+{
+    m_list = new QListWidget(surface);
+    m_list->setObjectName(QStringLiteral("Name_List"));
+    m_list->setGeometry(1361, 104, 140, 739);
+    // The "ListBox_Name" item style: white at 0.8 opacity with a dark grey outline.
+    m_list->setStyleSheet(QStringLiteral("QListWidget#Name_List { background: white; }"
+                                         "QListWidget#Name_List::item { background: rgba(255,255,255,204);"
+                                         " border: 1px solid #5a5a5a; color: #626262; padding-left: 5px; }"
+                                         "QListWidget#Name_List::item:selected { background: #cfe3fa; }"));
+    QFont font = m_list->font();
+    font.setPixelSize(16);
+    m_list->setFont(font);
+
+    m_newButton = makeButton(surface, "New_Btn", QStringLiteral("新規作成"), {1361, 60, 140, 41});
+    m_deleteButton = makeButton(surface, "Button1", QStringLiteral("削除"), {1361, 846, 140, 37});
+
+    connect(m_list, &QListWidget::itemClicked, this, &HouseholdListPanel::onItemClicked);
+    connect(m_newButton, &QPushButton::clicked, this, &HouseholdListPanel::newHouseholdRequested);
+    connect(m_deleteButton, &QPushButton::clicked, this, &HouseholdListPanel::onDeleteClicked);
+}
+
+bool HouseholdListPanel::reload()
+{
+    return guarded(m_ui, [&] {
+        const auto households = Households::list(m_db);
+        m_list->clear();
+        for (const HouseholdItem &household : households) {
+            auto *item = new QListWidgetItem(household.name, m_list);
+            item->setData(HouseholdIdRole, household.setaiId);
+            item->setSizeHint(QSize(138, 28));
+        }
+    });
+}
+
+void HouseholdListPanel::onItemClicked()
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    m_state.EcomapShown = 0;
+    m_state.Enclose_Mode = 0;
+    m_state.Enclose_Count = 0;
+    m_state.KankeimotoSlot = 0;
+    if (!item)
+        return;
+    m_state.CurrentCastId = 0;
+    m_state.CurrentSetaiId = item->data(HouseholdIdRole).toInt();
+    m_state.CurrentSetaiName = item->text();
+    emit householdChosen();
+}
+
+void HouseholdListPanel::onDeleteClicked()
+{
+    if (!m_ui.confirm(QStringLiteral("指定の情報を削除しますよろしいですか。")))
+        return;
+    if (!guarded(m_ui, [&] { Households::markDeleted(m_db, m_state.CurrentSetaiId); }))
+        return;
+    reload();
+    emit householdDeleted();
+}

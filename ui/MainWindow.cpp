@@ -1,0 +1,171 @@
+#include "MainWindow.h"
+
+#include "BitmapView.h"
+#include "Controls.h"
+#include "Guarded.h"
+#include "HouseholdListPanel.h"
+#include "NewHouseholdPanel.h"
+#include "ScaledSurface.h"
+#include "data/Database.h"
+#include "data/Settings.h"
+#include "genogram/Canvas.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr QSize DesignSize(1510, 890);
+
+QFrame *frame(QWidget *parent, const char *name, const QRect &rect, const QString &style = {})
+{
+    auto *panel = Controls::place(new QFrame(parent), name, rect);
+    if (!style.isEmpty())
+        panel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(name), style));
+    return panel;
+}
+
+// A full-size panel with its small close image in the top right corner.
+QFrame *fullPanel(QWidget *parent, const char *name)
+{
+    auto *panel = frame(parent, name, {8, 4, 1496, 882}, QStringLiteral("background: #fdfdf2; border: 1px solid #b4b4b4;"));
+    auto *close = new QToolButton(panel);
+    close->setObjectName(QLatin1String(name) + QStringLiteral("_Close"));
+    close->setGeometry(1476, 11, 14, 14);
+    close->setText(QStringLiteral("×"));
+    close->setToolTip(QStringLiteral("終了"));
+    QObject::connect(close, &QToolButton::clicked, panel, &QWidget::hide);
+    panel->hide();
+    return panel;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Database &db, Ui &ui, QWidget *parent) : QMainWindow(parent), m_db(db), m_ui(ui)
+{
+    setObjectName(QStringLiteral("THarunireMain"));
+    setWindowTitle(QStringLiteral("Harunire"));
+    // Failure (the folder exists, or it cannot be made) changes nothing: output picks its
+    // own place later.
+    QDir::current().mkdir(QStringLiteral("image"));
+    buildSurface();
+    setCentralWidget(m_surface);
+    resize(DesignSize);
+    clearGenogram();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildSurface()
+{
+    using namespace Controls;
+    m_surface = new ScaledSurface(DesignSize);
+    m_surface->setObjectName(QStringLiteral("ScaledLayout1"));
+    m_surface->setAutoFillBackground(true);
+    QPalette palette = m_surface->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(0xFFFDFDF2));
+    m_surface->setPalette(palette);
+    QFont base = m_surface->font();
+    base.setFamily(QStringLiteral("IPAexGothic"));
+    base.setPixelSize(13);
+    m_surface->setFont(base);
+    QWidget *s = m_surface;
+
+    // Created from bottom to top: a later control covers an earlier one.
+    auto *hint = label(s, "Label66",
+                       QStringLiteral("〇▢の枠内をダブルクリック、または右クリックで家族の追加が行えます。"),
+                       {356, 657, 433, 25});
+    hint->setAlignment(Qt::AlignCenter);
+    QFont hintFont = hint->font();
+    hintFont.setPixelSize(14);
+    hint->setFont(hintFont);
+
+    label(s, "PasteImage", {}, {585, 700, 232, 151})->hide();
+    place(new QLineEdit(s), "Key_IN_Dummy", {60, 636, 100, 22});
+
+    auto *mainPanel = frame(s, "Main_Panel", {36, 60, 752, 600});
+    frame(mainPanel, "Rectangle1", {0, 0, 752, 600}, QStringLiteral("background: white; border: 1px solid #7a7a7a;"));
+    m_genogram = place(new BitmapView(mainPanel), "Image1", {1, 1, GenogramCanvas::Width, GenogramCanvas::Height});
+
+    button(s, "Button11", QStringLiteral("図形位置調整"), {224, 16, 105, 37});
+    button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
+    button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
+    button(s, "Button9", QStringLiteral("その他関係者追加"), {36, 672, 120, 29});
+    frame(s, "Cast_Tuika_PNL", {420, 73, 356, 280}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
+        ->hide();
+    place(new QListWidget(s), "Family_List_W", {789, 816, 200, 253})->hide();
+
+    auto *details = frame(s, "Family_Set_Pnl", {808, 60, 537, 822}, QStringLiteral("background: white;"));
+    frame(details, "Kankeimoto_PNL", {236, 384, 268, 64})->hide();
+    auto *familyFrame = frame(details, "Family_LST_Frame", {24, 280, 200, 169});
+    place(new QListWidget(familyFrame), "Family_LST", {0, 0, 200, 169});
+    frame(details, "Renkei_Re", {8, 460, 521, 354})->setEnabled(false);
+
+    frame(s, "KazokuTuika_Sel_PNL", {616, 244, 149, 90})->hide();
+    label(s, "Label19", QStringLiteral("作成日"), {1253, 5, 46, 22});
+    edit(s, "Regist_Date", 40, {1301, 5, 133, 22})->setReadOnly(true);
+
+    m_households = new HouseholdListPanel(s, m_db, m_ui, m_state);
+
+    auto *shiftPanel = frame(s, "Panel2", {37, 17, 163, 38}, QStringLiteral("background: #d6f0fc;"));
+    const char *shiftNames[] = {"Image6", "Image2", "Image3", "Image4"};
+    const int shiftX[] = {4, 44, 83, 123};
+    const QString arrows[] = {QStringLiteral("←"), QStringLiteral("→"), QStringLiteral("↑"), QStringLiteral("↓")};
+    for (int i = 0; i < 4; ++i) {
+        auto *shift = place(new QToolButton(shiftPanel), shiftNames[i], {shiftX[i], 3, 34, 32});
+        shift->setText(arrows[i]);
+        shift->setStyleSheet(QStringLiteral("background: white;"));
+    }
+
+    auto *enclose = frame(s, "Rectangle17", {332, 16, 155, 37}, QStringLiteral("background: white;"));
+    button(enclose, "Button13", QStringLiteral("世帯を囲む"), {5, 4, 76, 29});
+    button(enclose, "Button14", QStringLiteral("終了"), {85, 4, 65, 29});
+
+    auto *settingsIcon = place(new QToolButton(s), "Image14", {1452, 4, 32, 18});
+    settingsIcon->setText(QStringLiteral("⚙"));
+    settingsIcon->setToolTip(QStringLiteral("設定"));
+
+    button(s, "Gazou_Insatu", QStringLiteral("画像印刷"), {951, 15, 138, 41});
+    button(s, "Haru_Crip", QStringLiteral("クリップボードコピー"), {499, 14, 126, 42});
+    button(s, "Tyouhyou_Btn", QStringLiteral("帳票"), {1094, 15, 138, 41});
+    // Created last but one: it is brought in front whenever it is opened.
+    m_newHousehold = new NewHouseholdPanel(s, m_db, m_ui, m_state);
+    m_newHousehold->hide();
+    fullPanel(s, "TyouhyouPanel");
+    frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))->hide();
+    fullPanel(s, "EcomapPnl");
+
+    m_surface->captureDesign();
+
+    connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::onHouseholdChosen);
+    connect(m_households, &HouseholdListPanel::newHouseholdRequested, m_newHousehold, &NewHouseholdPanel::open);
+    connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::clearGenogram);
+    connect(m_newHousehold, &NewHouseholdPanel::householdCreated, m_households, &HouseholdListPanel::reload);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_started)
+        start();
+}
+
+void MainWindow::start()
+{
+    m_started = true;
+    m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB"));
+    if (!m_households->reload())
+        return;
+    guarded(m_ui, [&] { m_state.ImageExt = Settings::imageExt(m_db); });
+}
+
+void MainWindow::onHouseholdChosen() { householdReload(); }
+
+void MainWindow::householdReload()
+{
+    m_state.Descent_X = 363;
+    m_state.Descent_Y = 360;
+}
+
+void MainWindow::clearGenogram() { m_genogram->setImage(GenogramCanvas::blank()); }

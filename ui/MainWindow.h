@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AppState.h"
+
+#include <QMainWindow>
+
+class BitmapView;
+class Database;
+class HouseholdListPanel;
+class NewHouseholdPanel;
+class ScaledSurface;
+class Ui;
+
+// The one window of the application. It lays out the design surface, owns the shared state
+// and wires the panels together; the work itself lives in the panels and in the core.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(Database &db, Ui &ui, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    AppState &state() { return m_state; }
+    ScaledSurface *surface() const { return m_surface; }
+    BitmapView *genogramView() const { return m_genogram; }
+
+    // Points the database at the current folder's case database, fills the household list
+    // and reads the start-up settings. Runs once, when the window is first shown.
+    void start();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildSurface();
+    void onHouseholdChosen();
+    void householdReload();
+    void clearGenogram();
+
+    Database &m_db;
+    Ui &m_ui;
+    AppState m_state;
+    bool m_started = false;
+
+    ScaledSurface *m_surface = nullptr;
+    BitmapView *m_genogram = nullptr;
+    HouseholdListPanel *m_households = nullptr;
+    NewHouseholdPanel *m_newHousehold = nullptr;
+};
