@@ -1,0 +1,136 @@
+#include "TestDatabase.h"
+#include "cases/Households.h"
+
+#include <QTest>
+
+namespace {
+const QDate Today(2026, 12, 12);
+
+NewHousehold input(const QString &name, bool male = true, bool parent = false, const QString &birth = {})
+{
+    return NewHousehold{name, QStringLiteral("カナ"), male, birth, parent};
+}
+} // namespace
+
+class TestHouseholds : public QObject {
+    Q_OBJECT
+private slots:
+    void firstHouseholdGetsIdOne();
+    void firstPersonPlacedByGenerationAndSex_data();
+    void firstPersonPlacedByGenerationAndSex();
+    void refusedInputStoresNothing_data();
+    void refusedInputStoresNothing();
+    void deletedHouseholdIsHiddenButKept();
+    void householdIdSurvivesLaterPersons();
+};
+
+void TestHouseholds::firstHouseholdGetsIdOne()
+{
+    TestDatabase t;
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("山田")), Today), 1);
+    const auto person = t.db().selectFirst(QStringLiteral("SELECT * FROM CAST_D"));
+    QVERIFY(person);
+    QCOMPARE(person->integer("ID"), 1);
+    QCOMPARE(person->integer("CAST_ID"), 1);
+    QCOMPARE(person->integer("SETAI_ID"), 1);
+    QCOMPARE(person->integer("MAIN"), 1);
+    QCOMPARE(person->integer("DEL_FLAG"), 0);
+    QVERIFY(person->isNull("B_DAY"));
+    const auto household = t.db().selectFirst(QStringLiteral("SELECT * FROM SETAI"));
+    QVERIFY(household);
+    QCOMPARE(household->integer("ID"), 1);
+    QCOMPARE(household->integer("SETAI_ID"), 1);
+    QCOMPARE(household->date("DATE_D"), Today);
+    QCOMPARE(household->text("NAME"), QStringLiteral("山田"));
+
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), 2);
+    const auto list = Households::list(t.db());
+    QCOMPARE(list.size(), size_t(2));
+    QCOMPARE(list[1].setaiId, 2);
+    QCOMPARE(list[1].name, QStringLiteral("佐藤"));
+}
+
+void TestHouseholds::firstPersonPlacedByGenerationAndSex_data()
+{
+    QTest::addColumn<bool>("parent");
+    QTest::addColumn<bool>("male");
+    QTest::addColumn<int>("castSel");
+    QTest::addColumn<QString>("sex");
+    QTest::addColumn<int>("y");
+    QTest::newRow("child, boy") << false << true << 0 << QStringLiteral("男") << 450;
+    QTest::newRow("child, girl") << false << false << 0 << QStringLiteral("女") << 450;
+    QTest::newRow("parent, father") << true << true << 100 << QStringLiteral("男") << 260;
+    QTest::newRow("parent, mother") << true << false << 200 << QStringLiteral("女") << 260;
+}
+
+void TestHouseholds::firstPersonPlacedByGenerationAndSex()
+{
+    QFETCH(bool, parent);
+    QFETCH(bool, male);
+    QFETCH(int, castSel);
+    QFETCH(QString, sex);
+    QFETCH(int, y);
+    TestDatabase t;
+    Households::create(t.db(), input(QStringLiteral("A"), male, parent, QStringLiteral("2015/4/1")), Today);
+    const auto person = t.db().selectFirst(QStringLiteral("SELECT * FROM CAST_D"));
+    QCOMPARE(person->integer("CAST_SEL"), castSel);
+    QCOMPARE(person->text("SEX"), sex);
+    QCOMPARE(person->integer("PNT_X"), 380);
+    QCOMPARE(person->integer("PNT_Y"), y);
+    QCOMPARE(person->date("B_DAY"), QDate(2015, 4, 1));
+}
+
+void TestHouseholds::refusedInputStoresNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty name") << QString() << QString() << QStringLiteral("氏名を入力してください。");
+    QTest::newRow("no date") << QStringLiteral("A") << QStringLiteral("きのう") << QStringLiteral("生年月日");
+    QTest::newRow("no such day") << QStringLiteral("A") << QStringLiteral("2023/2/29") << QStringLiteral("生年月日");
+}
+
+void TestHouseholds::refusedInputStoresNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, birth);
+    QFETCH(QString, message);
+    TestDatabase t;
+    try {
+        Households::create(t.db(), input(name, true, false, birth), Today);
+        QFAIL("accepted");
+    } catch (const InputError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+    QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).empty());
+    QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).empty());
+}
+
+void TestHouseholds::deletedHouseholdIsHiddenButKept()
+{
+    TestDatabase t;
+    const int first = Households::create(t.db(), input(QStringLiteral("山田")), Today);
+    const int second = Households::create(t.db(), input(QStringLiteral("佐藤")), Today);
+    Households::markDeleted(t.db(), first);
+    const auto list = Households::list(t.db());
+    QCOMPARE(list.size(), size_t(1));
+    QCOMPARE(list.front().setaiId, second);
+    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT DEL_FLAG FROM CAST_D WHERE ID = ?"), {first})->integer("DEL_FLAG"), 1);
+    QCOMPARE(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).size(), size_t(2));
+    // With no household chosen nothing is marked.
+    Households::markDeleted(t.db(), 0);
+    QCOMPARE(Households::list(t.db()).size(), size_t(1));
+}
+
+void TestHouseholds::householdIdSurvivesLaterPersons()
+{
+    TestDatabase t;
+    const int id = Households::create(t.db(), input(QStringLiteral("山田")), Today);
+    const int other = t.insertPerson(id, 100, 263, 260, QStringLiteral("父"));
+    t.db().execute(QStringLiteral("DELETE FROM CAST_D WHERE ID = ?"), {other});
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), other);
+    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT SETAI_ID FROM SETAI WHERE ID = ?"), {id})->integer("SETAI_ID"), id);
+}
+
+QTEST_GUILESS_MAIN(TestHouseholds)
+#include "tst_households.moc"

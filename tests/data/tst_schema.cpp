@@ -1,0 +1,179 @@
+#include "TestDatabase.h"
+#include "data/DatabaseCreator.h"
+#include "data/SqlScript.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+class TestSchema : public QObject {
+    Q_OBJECT
+private slots:
+    void everyTableTakesRowsOfItsTypes_data();
+    void everyTableTakesRowsOfItsTypes();
+    void relationLineIdComesFromGenerator();
+    void sequenceAndDeliveredRows();
+    void nullsReadAsZeroAndEmpty();
+    void quotesAndSqlTextStoredUnchanged();
+    void textLongerThanColumnIsRefused();
+    void scriptSplitterHonoursTerminatorAndQuotes();
+    void initdbRefusesExistingFile();
+};
+
+void TestSchema::everyTableTakesRowsOfItsTypes_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("SETAI") << "INSERT INTO SETAI (ID, SETAI_ID, DATE_D, NAME, KANA, BIKOU) VALUES "
+                              "(1, 1, DATE '2026-12-12', '山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎', 'ヤマダ', 'x')"
+                           << "SELECT NAME AS V FROM SETAI" << "山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎";
+    QTest::newRow("CAST_D") << "INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, SEX, B_DAY, "
+                               "TYUSYAKU, KIKAN_08, SINKEN) VALUES (1, 1, 1, 2999, -37, 600, '不', DATE '1959-03-03', "
+                               "'注釈', '学校', 3)"
+                            << "SELECT CAST_SEL || ',' || PNT_X || ',' || SEX || ',' || B_DAY AS V FROM CAST_D"
+                            << "2999,-37,不,1959-03-03";
+    QTest::newRow("KANKEI_KIKAN") << "INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO) "
+                                     "VALUES (1, 1, '病院', 4, 100, 200, 'メモ')"
+                                  << "SELECT KIKANMEI || SEL AS V FROM KANKEI_KIKAN" << "病院4";
+    QTest::newRow("KANKEI_KIKAN_KOJIN") << "INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, SEL, "
+                                           "POS_X, POS_Y) VALUES (1, 2, 1, '学校', 1, 5, 6)"
+                                        << "SELECT KIKANMEI || CAST_ID AS V FROM KANKEI_KIKAN_KOJIN" << "学校2";
+    QTest::newRow("KIKANMEI") << "INSERT INTO KIKANMEI (ID, KIKANMEI, ZIP, TEL, ADDR1, ADDR2, MEMO) VALUES "
+                                 "(1, '市立中央病院', '100-0001', '03-0000-0000', '東京都', 'ビル', 'm')"
+                              << "SELECT KIKANMEI AS V FROM KIKANMEI" << "市立中央病院";
+    QTest::newRow("KIKAN") << "INSERT INTO KIKAN (ID, SETAI_ID, CAST_ID, NAME, DATE_D) VALUES (1, 1, -1, '保育所', "
+                              "DATE '2020-01-01')"
+                           << "SELECT NAME || CAST_ID AS V FROM KIKAN" << "保育所-1";
+    QTest::newRow("TAISYOU") << "INSERT INTO TAISYOU (ID, ID_NO, SETAI_ID, TAISYO) VALUES (1, 2, 3, 4)"
+                             << "SELECT TAISYO AS V FROM TAISYOU" << "4";
+    QTest::newRow("STAFF") << "INSERT INTO STAFF (ID, \"Staff-ID\", \"Name\", \"E-Mail\", \"Nyuusyo-Bi\", \"S_w\") "
+                              "VALUES (1, 'S01', '職員', 'a@b.jp', DATE '2020-04-01', 2)"
+                           << "SELECT \"Name\" || \"S_w\" AS V FROM STAFF" << "職員2";
+    QTest::newRow("MEDICINE") << "INSERT INTO MEDICINE (ID, \"COUNT\") VALUES (1, 7)"
+                              << "SELECT \"COUNT\" AS V FROM MEDICINE ORDER BY \"COUNT\" DESC" << "7";
+    QTest::newRow("SYSTEM_DATA") << "INSERT INTO SYSTEM_DATA (ID, SEL, SEL1, SUB1, SUB2, T_DATA1, CATEGORY) VALUES "
+                                    "(1000, 1002, 0, 300, 200, 't', 'c')"
+                                 << "SELECT SUB1 || 'x' || SUB2 AS V FROM SYSTEM_DATA WHERE SEL = 1002" << "300x200";
+}
+
+void TestSchema::everyTableTakesRowsOfItsTypes()
+{
+    QFETCH(QString, insert);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    TestDatabase t;
+    t.db().execute(insert);
+    const auto rows = t.db().select(check);
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows.front().text("V"), expected);
+}
+
+void TestSchema::relationLineIdComesFromGenerator()
+{
+    TestDatabase t;
+    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 2, 0)"));
+    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 3, 2)"));
+    // A row that brings its own id keeps it.
+    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (ID, SETAI_ID, CAST_ID_1, CAST_ID_2) VALUES (50, 1, 2, 3)"));
+    const auto rows = t.db().select(QStringLiteral("SELECT ID FROM KANKEI_SETAI ORDER BY ID"));
+    QCOMPARE(rows.size(), size_t(3));
+    QCOMPARE(rows[0].integer("ID"), 1);
+    QCOMPARE(rows[1].integer("ID"), 2);
+    QCOMPARE(rows[2].integer("ID"), 50);
+}
+
+void TestSchema::sequenceAndDeliveredRows()
+{
+    TestDatabase t;
+    Database &db = t.db();
+    const auto generation = db.selectFirst(QStringLiteral("SELECT SEL1 FROM SYSTEM_DATA WHERE SEL = 0"));
+    QVERIFY(generation);
+    QCOMPARE(generation->integer("SEL1"), 0);
+    const auto format = db.selectFirst(QStringLiteral("SELECT SEL1 FROM SYSTEM_DATA WHERE SEL = 1001"));
+    QVERIFY(format);
+    QCOMPARE(format->integer("SEL1"), 0);
+
+    const auto categories = db.select(QStringLiteral("SELECT SUB1, CATEGORY FROM SYSTEM_DATA WHERE SEL = 999 ORDER BY SUB1"));
+    QVERIFY(categories.size() >= 2);
+    QCOMPARE(categories.front().integer("SUB1"), 1);
+    QStringList agencies;
+    for (const Record &row : db.select(QStringLiteral("SELECT T_DATA1 FROM SYSTEM_DATA WHERE SEL = 1")))
+        agencies << row.text("T_DATA1");
+    for (const char *expected : {"学校", "保育所", "病院", "児童相談所", "福祉事務所"})
+        QVERIFY2(agencies.contains(QString::fromUtf8(expected)), expected);
+
+    // Delivered rows took their ids from the sequence, so the next value is past them all.
+    const int largest = db.selectFirst(QStringLiteral("SELECT MAX(ID) AS M FROM SYSTEM_DATA"))->integer("M");
+    const int next = db.nextSequenceValue(QStringLiteral("SYSTEM_DATA"));
+    QCOMPARE(next, largest + 1);
+    QCOMPARE(db.nextSequenceValue(QStringLiteral("SYSTEM_DATA")), next + 1);
+    QCOMPARE(db.nextId(QStringLiteral("CAST_D")), 1);
+}
+
+void TestSchema::nullsReadAsZeroAndEmpty()
+{
+    TestDatabase t;
+    t.db().execute(QStringLiteral("INSERT INTO CAST_D (ID) VALUES (7)"));
+    const auto row = t.db().selectFirst(QStringLiteral("SELECT * FROM CAST_D WHERE ID = 7"));
+    QVERIFY(row);
+    QCOMPARE(row->integer("NAME_DISP"), 0);
+    QCOMPARE(row->integer("SIBOU_FLAG"), 0);
+    QCOMPARE(row->integer("SINKEN"), 0);
+    QCOMPARE(row->text("NAME"), QString());
+    QVERIFY(!row->date("B_DAY").isValid());
+}
+
+void TestSchema::quotesAndSqlTextStoredUnchanged()
+{
+    TestDatabase t;
+    const QString name = QStringLiteral("O'Neil'); DROP TABLE SETAI;--");
+    t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)"), {1, 1, name});
+    const auto found = t.db().select(QStringLiteral("SELECT NAME FROM SETAI WHERE NAME = ?"), {name});
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found.front().text("NAME"), name);
+}
+
+void TestSchema::textLongerThanColumnIsRefused()
+{
+    TestDatabase t;
+    QVERIFY_THROWS_EXCEPTION(DbError, t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)"),
+                                                     {QString(33, u'あ')}));
+    QVERIFY(t.db().select(QStringLiteral("SELECT * FROM SETAI")).empty());
+}
+
+void TestSchema::scriptSplitterHonoursTerminatorAndQuotes()
+{
+    const QStringList statements = splitSqlScript(QStringLiteral(
+        "-- comment; not a statement\nINSERT INTO T VALUES ('a;b');\nSET TERM ^ ;\nCREATE TRIGGER X AS BEGIN A; B; END^\n"
+        "SET TERM ; ^\nSELECT 1 FROM T;"));
+    QCOMPARE(statements, QStringList({QStringLiteral("INSERT INTO T VALUES ('a;b')"),
+                                      QStringLiteral("CREATE TRIGGER X AS BEGIN A; B; END"),
+                                      QStringLiteral("SELECT 1 FROM T")}));
+}
+
+void TestSchema::initdbRefusesExistingFile()
+{
+    TestDatabase t(TestDatabase::Create::NoDatabase);
+    const QString initdb = QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-initdb");
+    const QString path = t.folder() + QStringLiteral("/case.fdb");
+
+    QCOMPARE(QProcess::execute(initdb, {path}), 0);
+    QVERIFY(QFile::exists(path));
+
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    const QByteArray before = existing.readAll();
+    existing.close();
+
+    QProcess second;
+    second.start(initdb, {path});
+    QVERIFY(second.waitForFinished());
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("既にあります")));
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), before);
+}
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "tst_schema.moc"

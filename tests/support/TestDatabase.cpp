@@ -1,0 +1,41 @@
+#include "TestDatabase.h"
+
+#include "data/DatabaseCreator.h"
+
+#include <QDir>
+
+TestDatabase::TestDatabase(Create create) : m_previousFolder(QDir::currentPath())
+{
+    if (!m_dir.isValid())
+        throw DbError(QStringLiteral("no temporary folder"));
+    QDir::setCurrent(m_dir.path());
+    if (create == Create::Yes) {
+        QDir(m_dir.path()).mkdir(QStringLiteral("DB"));
+        createCaseDatabase(file());
+    }
+    m_db = std::make_unique<Database>();
+    m_db->setFile(file());
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    QDir::setCurrent(m_previousFolder);
+}
+
+int TestDatabase::insertPerson(int setaiId, int castSel, int x, int y, const QString &name)
+{
+    const int id = m_db->nextId(QStringLiteral("CAST_D"));
+    m_db->execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME, MAIN) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, id, setaiId, castSel, x, y, name, id == setaiId ? 1 : 0});
+    return id;
+}
+
+int TestDatabase::insertHousehold(const QString &name)
+{
+    const int id = m_db->nextId(QStringLiteral("CAST_D"));
+    insertPerson(id, 0, 380, 450, name);
+    m_db->execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)"), {id, id, name});
+    return id;
+}

@@ -1,0 +1,269 @@
+#include "BitmapView.h"
+#include "MainWindow.h"
+#include "ScaledSurface.h"
+#include "ScriptedUi.h"
+#include "TestDatabase.h"
+#include "genogram/Canvas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// The real main window on a fresh database, shown (which runs start-up) with a scripted Ui.
+struct Harness {
+    explicit Harness(TestDatabase::Create create = TestDatabase::Create::Yes) : t(create) {}
+    void show()
+    {
+        window.state().clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        window.show();
+    }
+    template <typename T>
+    T *find(const char *name)
+    {
+        T *child = window.findChild<T *>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QListWidget *households() { return find<QListWidget>("Name_List"); }
+    void click(const char *name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
+    void chooseHousehold(int row)
+    {
+        QListWidget *list = households();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    void createHousehold(const QString &name)
+    {
+        click("New_Btn");
+        find<QLineEdit>("New_Name")->setText(name);
+        click("Button8");
+    }
+
+    TestDatabase t;
+    ScriptedUi ui;
+    MainWindow window{t.db(), ui};
+};
+
+bool isBlankCanvas(const QImage &image) { return image == GenogramCanvas::blank(); }
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void layoutAtStart();
+    void startsWithoutDatabaseFolder();
+    void startsWhileAnotherProcessHoldsTheDatabase();
+    void readsPictureFormatAtStart_data();
+    void readsPictureFormatAtStart();
+    void createsHouseholdsThroughThePanel();
+    void preselectsParentGeneration();
+    void refusesEmptyNameAndInvalidDate();
+    void choosesAndDeletesHouseholds();
+    void surfaceScalesWithTheWindow();
+};
+
+void TestMainWindow::layoutAtStart()
+{
+    Harness h;
+    h.show();
+    QCOMPARE(h.window.windowTitle(), QStringLiteral("Harunire"));
+    QVERIFY(QDir(h.t.folder() + QStringLiteral("/image")).exists());
+    const struct {
+        const char *name;
+        QRect rect;
+        bool visible;
+    } areas[] = {
+        {"Label66", {356, 657, 433, 25}, true},      {"Main_Panel", {36, 60, 752, 600}, true},
+        {"Name_List", {1361, 104, 140, 739}, true},  {"New_Btn", {1361, 60, 140, 41}, true},
+        {"Button1", {1361, 846, 140, 37}, true},     {"Family_Set_Pnl", {808, 60, 537, 822}, true},
+        {"New_PNL", {992, 89, 365, 157}, false},     {"Cast_Tuika_PNL", {420, 73, 356, 280}, false},
+        {"EcomapPnl", {8, 4, 1496, 882}, false},     {"TyouhyouPanel", {8, 4, 1496, 882}, false},
+        {"Settei_PNL", {268, 34, 769, 706}, false},  {"Family_List_W", {789, 816, 200, 253}, false},
+        {"KazokuTuika_Sel_PNL", {616, 244, 149, 90}, false}, {"PasteImage", {585, 700, 232, 151}, false},
+        {"Regist_Date", {1301, 5, 133, 22}, true},   {"Panel2", {37, 17, 163, 38}, true},
+        {"Rectangle17", {332, 16, 155, 37}, true},   {"Image14", {1452, 4, 32, 18}, true},
+    };
+    for (const auto &area : areas) {
+        QWidget *widget = h.find<QWidget>(area.name);
+        QCOMPARE(widget->geometry(), area.rect);
+        QVERIFY2(widget->isVisible() == area.visible, area.name);
+    }
+    QCOMPARE(h.find<QWidget>("Image1")->size(), QSize(750, 598));
+    QVERIFY(isBlankCanvas(h.window.genogramView()->image()));
+    QCOMPARE(h.window.genogramView()->image().pixel(0, 0), 0xFFA6A0A0u);
+    QCOMPARE(h.window.genogramView()->image().pixel(5, 5), 0xFFFFFFFFu);
+}
+
+void TestMainWindow::startsWithoutDatabaseFolder()
+{
+    Harness h(TestDatabase::Create::NoDatabase);
+    h.show();
+    QCOMPARE(h.ui.errors.size(), 1);
+    QVERIFY2(h.ui.errors.front().contains(QStringLiteral("HARUNIRE.FDB")), qPrintable(h.ui.errors.front()));
+    QCOMPARE(h.households()->count(), 0);
+    QVERIFY(h.window.isVisible());
+    QVERIFY(!QFile::exists(h.t.file()));
+    QCOMPARE(h.window.state().ImageExt, QString());
+}
+
+void TestMainWindow::startsWhileAnotherProcessHoldsTheDatabase()
+{
+    Harness h;
+    h.t.insertHousehold(QStringLiteral("山田"));
+    h.t.db().close();
+    QProcess holder;
+    holder.start(QStringLiteral(HARUNIRE_BINARY_DIR "/tests/hold_database"), {h.t.file()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("open"));
+
+    h.show();
+    QCOMPARE(h.ui.errors.size(), 1);
+    QCOMPARE(h.households()->count(), 0);
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished());
+}
+
+void TestMainWindow::readsPictureFormatAtStart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("delivered") << QString() << QStringLiteral("Jpg");
+    QTest::newRow("no row") << QStringLiteral("DELETE FROM SYSTEM_DATA WHERE SEL = 1001") << QStringLiteral("Jpg");
+    QTest::newRow("png") << QStringLiteral("UPDATE SYSTEM_DATA SET SEL1 = 1 WHERE SEL = 1001") << QStringLiteral("Png");
+    QTest::newRow("gif") << QStringLiteral("UPDATE SYSTEM_DATA SET SEL1 = 3 WHERE SEL = 1001") << QStringLiteral("Gif");
+    QTest::newRow("out of range") << QStringLiteral("UPDATE SYSTEM_DATA SET SEL1 = 4 WHERE SEL = 1001") << QString();
+}
+
+void TestMainWindow::readsPictureFormatAtStart()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    Harness h;
+    if (!change.isEmpty())
+        h.t.db().execute(change);
+    const auto rowsBefore = h.t.db().select(QStringLiteral("SELECT ID FROM SYSTEM_DATA")).size();
+    h.show();
+    QVERIFY(h.ui.errors.isEmpty());
+    QCOMPARE(h.window.state().ImageExt, expected);
+    QCOMPARE(h.t.db().select(QStringLiteral("SELECT ID FROM SYSTEM_DATA")).size(), rowsBefore);
+}
+
+void TestMainWindow::createsHouseholdsThroughThePanel()
+{
+    Harness h;
+    h.show();
+    h.createHousehold(QStringLiteral("山田 花子"));
+    QVERIFY(!h.find<QWidget>("New_PNL")->isVisible());
+    QCOMPARE(h.households()->count(), 1);
+    QCOMPARE(h.households()->item(0)->text(), QStringLiteral("山田 花子"));
+    QCOMPARE(h.window.state().CurrentCastId, 1);
+    QCOMPARE(h.window.state().CurrentSetaiId, 0);
+
+    h.chooseHousehold(0);
+    QCOMPARE(h.window.state().CurrentSetaiId, 1);
+    QCOMPARE(h.window.state().CurrentSetaiName, QStringLiteral("山田 花子"));
+
+    // A second household is listed but the first stays current.
+    const QString quoted = QStringLiteral("O'Hara'; DELETE FROM SETAI;--");
+    h.createHousehold(quoted);
+    QCOMPARE(h.households()->count(), 2);
+    QCOMPARE(h.households()->item(1)->text(), quoted);
+    QCOMPARE(h.window.state().CurrentSetaiId, 1);
+    QCOMPARE(h.window.state().CurrentCastId, 2);
+    QCOMPARE(h.t.db().selectFirst(QStringLiteral("SELECT NAME FROM CAST_D WHERE ID = 2"))->text("NAME"), quoted);
+    QVERIFY(h.ui.informations.isEmpty());
+    QVERIFY(h.ui.errors.isEmpty());
+}
+
+void TestMainWindow::preselectsParentGeneration()
+{
+    Harness h;
+    h.t.db().execute(QStringLiteral("UPDATE SYSTEM_DATA SET SEL1 = 1 WHERE SEL = 0"));
+    h.show();
+    h.click("New_Btn");
+    QVERIFY(h.find<QRadioButton>("OYAsedai_RB")->isChecked());
+    h.find<QRadioButton>("New_Onna")->click();
+    QVERIFY(!h.find<QRadioButton>("New_Otoko")->isChecked());
+    QVERIFY(h.find<QRadioButton>("OYAsedai_RB")->isChecked());
+    h.find<QLineEdit>("New_Name")->setText(QStringLiteral("母"));
+    h.click("Button8");
+    const auto person = h.t.db().selectFirst(QStringLiteral("SELECT * FROM CAST_D"));
+    QVERIFY(person);
+    QCOMPARE(person->integer("CAST_SEL"), 200);
+    QCOMPARE(person->integer("PNT_X"), 380);
+    QCOMPARE(person->integer("PNT_Y"), 260);
+    QCOMPARE(h.t.db().selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI"))->date("DATE_D"), QDate(2026, 12, 12));
+}
+
+void TestMainWindow::refusesEmptyNameAndInvalidDate()
+{
+    Harness h;
+    h.show();
+    h.click("New_Btn");
+    h.click("Button8");
+    QCOMPARE(h.ui.informations, QStringList{QStringLiteral("氏名を入力してください。")});
+    QVERIFY(h.find<QWidget>("New_PNL")->isVisible());
+
+    h.find<QLineEdit>("New_Name")->setText(QStringLiteral("山田"));
+    h.find<QLineEdit>("New_Seinengappi")->setText(QStringLiteral("2023/02/29"));
+    h.click("Button8");
+    QCOMPARE(h.ui.informations.size(), 2);
+    QVERIFY(h.find<QWidget>("New_PNL")->isVisible());
+    QVERIFY(h.t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).empty());
+    QCOMPARE(h.households()->count(), 0);
+    QCOMPARE(h.find<QLineEdit>("New_Name")->maxLength(), 32);
+}
+
+void TestMainWindow::choosesAndDeletesHouseholds()
+{
+    Harness h;
+    const int yamada = h.t.insertHousehold(QStringLiteral("山田"));
+    h.t.insertHousehold(QStringLiteral("佐藤"));
+    h.show();
+    QCOMPARE(h.households()->count(), 2);
+    h.chooseHousehold(0);
+    QCOMPARE(h.window.state().CurrentSetaiId, yamada);
+    QCOMPARE(h.window.state().Descent_X, 363);
+    QCOMPARE(h.window.state().Descent_Y, 360);
+
+    h.ui.answers = {false};
+    h.click("Button1");
+    QCOMPARE(h.ui.confirmations, QStringList{QStringLiteral("指定の情報を削除しますよろしいですか。")});
+    QCOMPARE(h.households()->count(), 2);
+
+    h.click("Button1");
+    QCOMPARE(h.households()->count(), 1);
+    QCOMPARE(h.households()->item(0)->text(), QStringLiteral("佐藤"));
+    QVERIFY(isBlankCanvas(h.window.genogramView()->image()));
+    QCOMPARE(h.window.state().CurrentSetaiId, yamada);
+    QCOMPARE(h.t.db().select(QStringLiteral("SELECT ID FROM SETAI")).size(), size_t(2));
+    QVERIFY(h.ui.errors.isEmpty());
+}
+
+void TestMainWindow::surfaceScalesWithTheWindow()
+{
+    Harness h;
+    h.show();
+    h.window.resize(755, 445);
+    QTRY_COMPARE(h.window.surface()->size(), QSize(755, 445));
+    QCOMPARE(h.find<QWidget>("Main_Panel")->geometry(), QRect(18, 30, 376, 300));
+    QCOMPARE(h.find<QWidget>("Name_List")->geometry().topLeft(), QPoint(681, 52));
+    QCOMPARE(h.find<QWidget>("Image1")->size(), QSize(375, 299));
+    QCOMPARE(h.find<QWidget>("Label66")->font().pixelSize(), 7);
+
+    h.window.resize(1510, 890);
+    QTRY_COMPARE(h.find<QWidget>("Main_Panel")->geometry(), QRect(36, 60, 752, 600));
+    QCOMPARE(h.find<QWidget>("Label66")->font().pixelSize(), 14);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
