@@ -12,10 +12,6 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-$(DB_FILE): | build
-	@mkdir -p DB
-	@$(BUILD_DIR)/harunire-initdb $(DB_FILE)
-
 run: build
 	@test -f $(DB_FILE) || { mkdir -p DB && $(BUILD_DIR)/harunire-initdb $(DB_FILE); }
 	@$(BUILD_DIR)/harunire

@@ -30,8 +30,11 @@ HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, A
     // The "ListBox_Name" item style: white at 0.8 opacity with a dark grey outline.
     m_list->setStyleSheet(QStringLiteral("QListWidget#Name_List { background: white; }"
                                          "QListWidget#Name_List::item { background: rgba(255,255,255,204);"
-                                         " border: 1px solid #5a5a5a; color: #626262; padding-left: 5px; }"
+                                         " border: 1px solid #5a5a5a; color: #626262; padding-left: 5px;"
+                                         " min-height: 24px; }"
                                          "QListWidget#Name_List::item:selected { background: #cfe3fa; }"));
+    // Every row has the same height, which also lets the list skip measuring each item.
+    m_list->setUniformItemSizes(true);
     QFont font = m_list->font();
     font.setPixelSize(16);
     m_list->setFont(font);
@@ -48,12 +51,14 @@ bool HouseholdListPanel::reload()
 {
     return guarded(m_ui, [&] {
         const auto households = Households::list(m_db);
+        m_list->setUpdatesEnabled(false);
         m_list->clear();
         for (const HouseholdItem &household : households) {
-            auto *item = new QListWidgetItem(household.name, m_list);
+            auto *item = new QListWidgetItem(household.name);
             item->setData(HouseholdIdRole, household.setaiId);
-            item->setSizeHint(QSize(138, 28));
+            m_list->addItem(item);
         }
+        m_list->setUpdatesEnabled(true);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 
+#include <QSet>
+
 namespace Households {
 
 namespace {
@@ -28,15 +30,20 @@ QVariant dateOrNull(const QDate &date)
 
 std::vector<HouseholdItem> list(Database &db)
 {
-    const auto rows = db.select(QStringLiteral(
-        "SELECT S.SETAI_ID, S.NAME FROM SETAI S "
-        "WHERE NOT EXISTS (SELECT 1 FROM CAST_D C "
-        "                  WHERE C.SETAI_ID = S.SETAI_ID AND C.MAIN = 1 AND C.DEL_FLAG = 1) "
-        "ORDER BY S.ID"));
+    // Two plain reads beat one correlated NOT EXISTS by far on large case files: the
+    // deleted marks are few and found through their index.
+    QSet<int> deleted;
+    for (const Record &row :
+         db.select(QStringLiteral("SELECT SETAI_ID FROM CAST_D WHERE DEL_FLAG = 1 AND MAIN = 1")))
+        deleted.insert(row.integer("SETAI_ID"));
+    const auto rows = db.select(QStringLiteral("SELECT SETAI_ID, NAME FROM SETAI ORDER BY ID"));
     std::vector<HouseholdItem> items;
     items.reserve(rows.size());
-    for (const Record &row : rows)
-        items.push_back({row.integer("SETAI_ID"), row.text("NAME")});
+    for (const Record &row : rows) {
+        const int id = row.integer("SETAI_ID");
+        if (!deleted.contains(id))
+            items.push_back({id, row.text("NAME")});
+    }
     return items;
 }
 

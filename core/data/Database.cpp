@@ -5,11 +5,30 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
 const auto UserName = QStringLiteral("SYSDBA");
 const auto Password = QStringLiteral("quillmoth");
+
+Record::Columns columnsOf(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    auto columns = std::make_shared<QHash<QString, int>>();
+    for (int i = 0; i < record.count(); ++i)
+        columns->insert(record.fieldName(i).toUpper(), i);
+    return columns;
+}
+
+QVariantList valuesOf(const QSqlQuery &query, int count)
+{
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values << query.value(i);
+    return values;
+}
 
 QString describe(const QSqlError &error)
 {
@@ -25,10 +44,10 @@ DbError::DbError(const QString &message) : std::runtime_error(message.toStdStrin
 
 QVariant Record::value(const char *column) const
 {
-    const int index = m_record.indexOf(QLatin1String(column));
-    if (index < 0)
+    const auto it = m_columns->constFind(QLatin1String(column));
+    if (it == m_columns->cend())
         throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
-    return m_record.value(index);
+    return m_values.at(*it);
 }
 
 int Record::integer(const char *column) const
@@ -116,9 +135,11 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 std::vector<Record> Database::select(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query = run(sql, params);
+    const Record::Columns columns = columnsOf(query);
+    const int count = int(columns->size());
     std::vector<Record> rows;
     while (query.next())
-        rows.emplace_back(query.record());
+        rows.emplace_back(columns, valuesOf(query, count));
     if (query.lastError().isValid())
         throw DbError(describe(query.lastError()));
     // Finishing ends the statement's transaction at once, so each read stands alone.
@@ -130,8 +151,10 @@ std::optional<Record> Database::selectFirst(const QString &sql, const QVariantLi
 {
     QSqlQuery query = run(sql, params);
     std::optional<Record> row;
-    if (query.next())
-        row.emplace(query.record());
+    if (query.next()) {
+        const Record::Columns columns = columnsOf(query);
+        row.emplace(columns, valuesOf(query, int(columns->size())));
+    }
     query.finish();
     return row;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDate>
-#include <QSqlRecord>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -26,7 +27,9 @@ private:
 // date as an invalid QDate: the only place where nulls are interpreted.
 class Record {
 public:
-    explicit Record(QSqlRecord record) : m_record(std::move(record)) {}
+    // Column names are shared by all rows of one result.
+    using Columns = std::shared_ptr<const QHash<QString, int>>;
+    Record(Columns columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
     int integer(const char *column) const;
     QString text(const char *column) const;
@@ -35,7 +38,8 @@ public:
 
 private:
     QVariant value(const char *column) const;
-    QSqlRecord m_record;
+    Columns m_columns;
+    QVariantList m_values;
 };
 
 // The data module: owns the one named connection to the case database and runs every

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/Database.h"
+
+#include <QTemporaryDir>
+
+// A fresh case database in a temporary folder for one benchmark fixture.
+class BenchDatabase {
+public:
+    BenchDatabase();
+    Database &db() { return m_db; }
+    QString folder() const { return m_dir.path(); }
+
+    // Adds households 1..count, each with its central person, in one statement.
+    void addHouseholds(int count);
+
+private:
+    QTemporaryDir m_dir;
+    Database m_db;
+};
