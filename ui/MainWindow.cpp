@@ -118,7 +118,9 @@ void MainWindow::buildSurface()
         shift->setStyleSheet(QStringLiteral("background: white;"));
     }
 
-    auto *enclose = frame(s, "Rectangle17", {332, 16, 155, 37}, QStringLiteral("background: white;"));
+    m_encloseFrame = frame(s, "Rectangle17", {332, 16, 155, 37});
+    showEncloseMode(false);
+    QWidget *enclose = m_encloseFrame;
     button(enclose, "Button13", QStringLiteral("世帯を囲む"), {5, 4, 76, 29});
     button(enclose, "Button14", QStringLiteral("終了"), {85, 4, 65, 29});
 
@@ -139,9 +141,15 @@ void MainWindow::buildSurface()
     m_surface->captureDesign();
 
     connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::onHouseholdChosen);
-    connect(m_households, &HouseholdListPanel::newHouseholdRequested, m_newHousehold, &NewHouseholdPanel::open);
+    connect(m_households, &HouseholdListPanel::newHouseholdRequested, this, [this] {
+        showEncloseMode(false);
+        m_newHousehold->open();
+    });
     connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::clearGenogram);
-    connect(m_newHousehold, &NewHouseholdPanel::householdCreated, m_households, &HouseholdListPanel::reload);
+    connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
+        findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(true);
+        m_households->reload();
+    });
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -160,7 +168,21 @@ void MainWindow::start()
     guarded(m_ui, [&] { m_state.ImageExt = Settings::imageExt(m_db); });
 }
 
-void MainWindow::onHouseholdChosen() { householdReload(); }
+void MainWindow::onHouseholdChosen()
+{
+    // The person-level parts of the window start afresh with each household.
+    showEncloseMode(false);
+    findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(false);
+    findChild<QWidget *>(QStringLiteral("Kankeimoto_PNL"))->hide();
+    findChild<QListWidget *>(QStringLiteral("Family_LST"))->clear();
+    householdReload();
+}
+
+void MainWindow::showEncloseMode(bool on)
+{
+    m_encloseFrame->setStyleSheet(QStringLiteral("QFrame#Rectangle17 { background: %1; }")
+                                      .arg(on ? QStringLiteral("#d9e0fc") : QStringLiteral("white")));
+}
 
 void MainWindow::householdReload()
 {

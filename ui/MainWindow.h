@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class BitmapView;
+class QFrame;
 class Database;
 class HouseholdListPanel;
 class NewHouseholdPanel;
@@ -35,6 +36,7 @@ private:
     void onHouseholdChosen();
     void householdReload();
     void clearGenogram();
+    void showEncloseMode(bool on);
 
     Database &m_db;
     Ui &m_ui;
@@ -43,6 +45,7 @@ private:
 
     ScaledSurface *m_surface = nullptr;
     BitmapView *m_genogram = nullptr;
+    QFrame *m_encloseFrame = nullptr;
     HouseholdListPanel *m_households = nullptr;
     NewHouseholdPanel *m_newHousehold = nullptr;
 };
