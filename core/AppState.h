@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "genogram/GenogramData.h"
 
 #include <QDate>
 #include <QPoint>
@@ -26,6 +27,9 @@ struct AppState {
     int Descent_X = 0;
     int Descent_Y = 0;
     int HitSlotIndex = 0;
+
+    // The loaded household as last drawn: Disp_list, Row_Y, Genogram_Extent.
+    GenogramData genogram;
 
     int Enclose_Mode = 0;
     int Enclose_Count = 0;

@@ -8,7 +8,10 @@
 #include "ScaledSurface.h"
 #include "data/Database.h"
 #include "data/Settings.h"
+#include "dates/JapaneseEra.h"
 #include "genogram/Canvas.h"
+#include "genogram/GenogramLoader.h"
+#include "genogram/GenogramRedraw.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -104,7 +107,8 @@ void MainWindow::buildSurface()
 
     frame(s, "KazokuTuika_Sel_PNL", {616, 244, 149, 90})->hide();
     label(s, "Label19", QStringLiteral("作成日"), {1253, 5, 46, 22});
-    edit(s, "Regist_Date", 40, {1301, 5, 133, 22})->setReadOnly(true);
+    m_registDate = edit(s, "Regist_Date", 40, {1301, 5, 133, 22});
+    m_registDate->setReadOnly(true);
 
     m_households = new HouseholdListPanel(s, m_db, m_ui, m_state);
 
@@ -188,6 +192,20 @@ void MainWindow::householdReload()
 {
     m_state.Descent_X = 363;
     m_state.Descent_Y = 360;
+    genogramRedraw();
+}
+
+void MainWindow::genogramRedraw()
+{
+    guarded(m_ui, [&] {
+        auto *members = findChild<QListWidget *>(QStringLiteral("Family_List_W"));
+        members->clear();
+        members->addItems(GenogramLoader::memberListItems(m_db, m_state.CurrentSetaiId));
+        QImage canvas = m_genogram->image();
+        Genogram::redraw(m_db, m_state, canvas);
+        m_genogram->setImage(std::move(canvas));
+        m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
+    });
 }
 
 void MainWindow::clearGenogram() { m_genogram->setImage(GenogramCanvas::blank()); }

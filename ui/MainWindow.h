@@ -6,6 +6,7 @@
 
 class BitmapView;
 class QFrame;
+class QLineEdit;
 class Database;
 class HouseholdListPanel;
 class NewHouseholdPanel;
@@ -37,6 +38,8 @@ private:
     void householdReload();
     void clearGenogram();
     void showEncloseMode(bool on);
+    // Refreshes the hidden member list and draws the current household's genogram.
+    void genogramRedraw();
 
     Database &m_db;
     Ui &m_ui;
@@ -46,6 +49,7 @@ private:
     ScaledSurface *m_surface = nullptr;
     BitmapView *m_genogram = nullptr;
     QFrame *m_encloseFrame = nullptr;
+    QLineEdit *m_registDate = nullptr;
     HouseholdListPanel *m_households = nullptr;
     NewHouseholdPanel *m_newHousehold = nullptr;
 };

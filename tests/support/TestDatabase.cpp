@@ -39,3 +39,13 @@ int TestDatabase::insertHousehold(const QString &name)
     m_db->execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)"), {id, id, name});
     return id;
 }
+
+void TestDatabase::insert(const QString &table, const QVariantMap &values)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    m_db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                  values.values());
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
 
     // Adds a person row with the given columns; unset columns stay null.
     int insertPerson(int setaiId, int castSel, int x, int y, const QString &name = {});
+    // Adds a row with the given columns; the others stay null.
+    void insert(const QString &table, const QVariantMap &values);
     // Adds a household row and its central person, as the program creates them.
     int insertHousehold(const QString &name);
 

@@ -1,0 +1,214 @@
+#include "genogram/GenogramLoader.h"
+
+#include "data/Database.h"
+#include "dates/Age.h"
+#include "genogram/RelationshipCodes.h"
+
+namespace GenogramLoader {
+
+namespace {
+
+using namespace RelationshipCodes;
+
+// How a row class takes its value in row alignment.
+enum class RowRule {
+    FirstSeen,          // the first stored y seen
+    ParentsRowMinus50,  // the parents' row - 50, if still unset
+    ParentsRowMinus2,   // the parents' row - 2, if still unset
+    MothersHusbandsRowMinus2, // the mother's other husbands' row - 2, at every such person
+    LastSeen,           // the stored y of the last such person
+    None,               // no rule: stays 0
+};
+
+struct RowGroup {
+    int rowClass;
+    RowRule rule;
+};
+
+constexpr int ParentsRow = 2;
+constexpr int MothersHusbandsRow = 4;
+
+std::optional<RowGroup> rowGroupOf(int code)
+{
+    if (code == OtherRelated)
+        return RowGroup{0, RowRule::FirstSeen};
+    if (isChildGeneration(code))
+        return RowGroup{1, RowRule::FirstSeen};
+    if (code == Father || code == Mother)
+        return RowGroup{ParentsRow, RowRule::FirstSeen};
+    if (isFathersSibling(code))
+        return RowGroup{8, RowRule::ParentsRowMinus50};
+    if (isMothersSibling(code))
+        return RowGroup{9, RowRule::ParentsRowMinus50};
+    if (isFathersOtherWife(code))
+        return RowGroup{3, RowRule::ParentsRowMinus2};
+    if (isChildOfFathersOtherWife(code))
+        return RowGroup{13, RowRule::FirstSeen};
+    if (isMothersOtherHusband(code))
+        return RowGroup{MothersHusbandsRow, RowRule::ParentsRowMinus2};
+    if (isChildOfMothersOtherHusband(code))
+        return RowGroup{11, RowRule::FirstSeen};
+    if (isFathersParent(code) || isMothersParent(code))
+        return RowGroup{7, RowRule::FirstSeen};
+    if (isGreatGrandparent(code))
+        return RowGroup{10, RowRule::FirstSeen};
+    if (code >= 1100 && code <= 1909)
+        return endsInZero(code) ? RowGroup{5, RowRule::None} : RowGroup{12, RowRule::FirstSeen};
+    if (code >= 2100 && code <= 2909)
+        return endsInZero(code) ? RowGroup{6, RowRule::MothersHusbandsRowMinus2} : RowGroup{14, RowRule::LastSeen};
+    return std::nullopt;
+}
+
+void applyRowRule(std::array<int, GenogramData::RowCount> &rows, const RowGroup &group, int storedY)
+{
+    int &row = rows[size_t(group.rowClass)];
+    switch (group.rule) {
+    case RowRule::FirstSeen:
+        if (row == 0)
+            row = storedY;
+        break;
+    case RowRule::ParentsRowMinus50:
+        if (row == 0)
+            row = rows[ParentsRow] - 50;
+        break;
+    case RowRule::ParentsRowMinus2:
+        if (row == 0)
+            row = rows[ParentsRow] - 2;
+        break;
+    case RowRule::MothersHusbandsRowMinus2:
+        row = rows[MothersHusbandsRow] - 2;
+        break;
+    case RowRule::LastSeen:
+        row = storedY;
+        break;
+    case RowRule::None:
+        break;
+    }
+}
+
+void widen(Extent &extent, int x, int y)
+{
+    // Each comparison is made against the bound as already widened.
+    if (x < extent.Left)
+        extent.Left = x - 60;
+    if (x > extent.Right)
+        extent.Right = x + 60;
+    if (y < extent.Top)
+        extent.Top = y - 30;
+    if (y > extent.Bottom)
+        extent.Bottom = y + 80;
+}
+
+DispData toDispData(const Record &row, const QDateTime &now)
+{
+    DispData p;
+    p.ID = p.Cast_no = row.integer("CAST_ID");
+    p.Taisyousya = row.integer("MAIN");
+    p.Name_disp = row.integer("NAME_DISP");
+    p.Rikon = row.integer("RIKON_FLAG");
+    p.Bekkyo = row.integer("BEKKYO_FLAG");
+    p.Sibou = row.integer("SIBOU_FLAG");
+    p.SyousaiFumei = row.integer("SYOUSAIFUMEI_FLAG");
+    p.Tyusyaku = row.text("TYUSYAKU");
+    p.Sex = row.text("SEX");
+    p.Cast_sel = row.integer("CAST_SEL");
+    p.X = row.integer("PNT_X");
+    if (p.Cast_sel == OtherRelated) {
+        p.Kankeimoto1 = row.integer("KANKEI_MOTO_ID_1");
+        p.Kankeimoto2 = row.integer("KANKEI_MOTO_ID_2");
+    }
+    p.Sinken = isDescendant(p.Cast_sel) ? row.integer("SINKEN") : -1;
+    p.Brush_style = 0;
+    p.Brush_color = p.Sibou == 1 ? 0xFFCFCFCF : 0xFFFFFFFF;
+    p.Age = ageOn(row.date("B_DAY"), now);
+    p.Name = p.Name_disp == 1 ? row.text("NAME") : QString();
+    return p;
+}
+
+// Category colours by group; kept with each person for the drawings that may want them.
+QRgb penColorOf(int code)
+{
+    if (code == OtherRelated)
+        return 0xFF808080;
+    if (isChildGeneration(code))
+        return 0xFF000000;
+    if (code < 300)
+        return 0xFF284D5E;
+    return 0xFF5E4D28;
+}
+
+} // namespace
+
+int rowClassOf(int code)
+{
+    const auto group = rowGroupOf(code);
+    return group ? group->rowClass : -1;
+}
+
+std::optional<GenogramData> load(Database &db, int setaiId, const QDateTime &now, const Options &options)
+{
+    const auto household = db.selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI WHERE SETAI_ID = ?"), {setaiId});
+    if (!household)
+        return std::nullopt;
+
+    GenogramData data;
+    data.registDate = household->date("DATE_D");
+
+    struct Stored {
+        bool hasX;
+        QPoint position;
+    };
+    QHash<int, Stored> stored;
+
+    const auto rows = db.select(QStringLiteral("SELECT * FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+    data.Disp_list.reserve(rows.size());
+    for (const Record &row : rows) {
+        DispData p = toDispData(row, now);
+        p.Pen_color = penColorOf(p.Cast_sel);
+        const int storedY = row.integer("PNT_Y");
+        const auto group = rowGroupOf(p.Cast_sel);
+        if (group)
+            applyRowRule(data.Row_Y, *group, storedY);
+        p.Y = options.alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
+        widen(data.Genogram_Extent, p.X, p.Y);
+        stored.insert(p.ID, Stored{!row.isNull("PNT_X"), QPoint(p.X, storedY)});
+        data.Disp_list.push_back(std::move(p));
+    }
+
+    // Relation rows are made with the household's id, and both persons must belong to it.
+    const auto relations =
+        db.select(QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"),
+                  {setaiId});
+    for (const Record &relation : relations) {
+        const int firstId = relation.integer("CAST_ID_1");
+        const auto first = stored.find(firstId);
+        if (first == stored.end() || !first->hasX)
+            continue;
+        QPoint a = first->position;
+        if (options.repairRelationPositions && (a.x() < 0 || a.y() < 0)) {
+            a = QPoint(a.x() < 0 ? 100 : a.x(), a.y() < 0 ? 100 : a.y());
+            db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = ?, PNT_Y = ? WHERE ID = ?"), {a.x(), a.y(), firstId});
+            first->position = a;
+        }
+        const auto second = stored.constFind(relation.integer("CAST_ID_2"));
+        if (second == stored.cend() || !second->hasX)
+            continue;
+        data.relations.push_back({relation.integer("SEL"), a, second->position});
+    }
+
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        data.storedPositions.insert(it.key(), it->position);
+    return data;
+}
+
+QStringList memberListItems(Database &db, int setaiId)
+{
+    QStringList items;
+    for (const Record &row :
+         db.select(QStringLiteral("SELECT ID, NAME, ZOKUGAR FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"), {setaiId}))
+        items << QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(row.text("NAME"), row.text("ZOKUGAR"),
+                                                         QString::number(row.integer("ID")));
+    return items;
+}
+
+} // namespace GenogramLoader

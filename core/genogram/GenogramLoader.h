@@ -1,0 +1,32 @@
+#pragma once
+
+#include "genogram/GenogramData.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+
+namespace GenogramLoader {
+
+struct Options {
+    // Draw every person on the row of its row class instead of its stored y.
+    bool alignRows = false;
+    // Store the first person of a relation at x or y = 100 where its position is negative.
+    bool repairRelationPositions = true;
+};
+
+// Loads the household's persons (every one of them, in the order of their ids), its
+// relation lines and its registration date. No value when the household does not exist.
+std::optional<GenogramData> load(Database &db, int setaiId, const QDateTime &now, const Options &options);
+
+// The hidden member list: one comma text per person, "name","relationship","id".
+QStringList memberListItems(Database &db, int setaiId);
+
+// The row class of a relationship code for row alignment; -1 for codes outside every
+// group, which keep their stored y.
+int rowClassOf(int code);
+
+} // namespace GenogramLoader

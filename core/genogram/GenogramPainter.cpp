@@ -1,0 +1,359 @@
+#include "genogram/GenogramPainter.h"
+
+#include "genogram/RelationshipCodes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace GenogramPainter {
+
+using namespace RelationshipCodes;
+
+int scaled(int v, qint64 scale)
+{
+    return int(std::nearbyint(static_cast<long double>(v) * scale / 10000.0L));
+}
+
+namespace {
+
+int roundHalfEven(double v) { return int(std::nearbyint(v)); }
+
+QPen solidPen(QRgb colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin);
+    return pen;
+}
+
+// The relation lines between persons, drawn first so that everything else lies on top.
+void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintOptions &options)
+{
+    const bool ecomap = options.variant == PaintOptions::Variant::Ecomap;
+    const QPoint o = options.origin;
+    const qint64 scale = options.scale;
+    for (const RelationLine &relation : data.relations) {
+        const int x1 = scaled(relation.first.x(), scale);
+        const int y1 = scaled(relation.first.y(), scale);
+        const int x2 = scaled(relation.second.x(), scale);
+        const int y2 = scaled(relation.second.y(), scale);
+        // Keep the line off the vertical or horizontal family line through both persons.
+        const int dx = x2 == x1 ? scaled(-8, scale) : 0;
+        const int dy = y2 == y1 ? scaled(-8, scale) : 0;
+        const int h = scaled(25, scale);
+        const QPointF from(x1 + dx + o.x(), y1 + dy + h + o.y());
+        const QPointF to(x2 + dx + o.x(), y2 + dy + h + o.y());
+
+        auto line = [&](QRgb colour, qreal width, Qt::PenStyle style) {
+            if (!ecomap) {
+                // A white seam beside the line keeps crossing relation lines apart.
+                painter.setPen(solidPen(0xFFFFFFFF, width, style));
+                painter.drawLine(from + QPointF(2, 2), to + QPointF(2, 2));
+            }
+            painter.setPen(solidPen(colour, width, style));
+            painter.drawLine(from, to);
+        };
+        const qreal faintWidth = ecomap ? 2 : 1;
+        switch (relation.sel) {
+        case 0:
+            line(0xFF0000FF, 2, Qt::SolidLine);
+            break;
+        case 1:
+            line(0xFF448800, 4, Qt::SolidLine);
+            break;
+        case 2:
+            if (ecomap)
+                drawConflictLine(painter, relation.second.x() + dx + o.x(), relation.second.y() + h + dy + o.y(),
+                                 relation.first.x() + dx + o.x(), relation.first.y() + h + dy + o.y(), scale);
+            else
+                drawConflictLine(painter, relation.first.x() + dx, relation.first.y() + h + dy,
+                                 relation.second.x() + dx, relation.second.y() + h + dy, scale);
+            break;
+        case 3:
+            line(0xFFCC14DA, faintWidth, Qt::DashDotDotLine);
+            break;
+        case 4:
+            line(0xFF14DA36, faintWidth, Qt::DashDotDotLine);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// The family lines: one pass over the persons in table order with a pen carried from
+// segment to segment, then the children of other partners.
+class FamilyLines {
+public:
+    FamilyLines(QPainter &painter, const GenogramData &data, const PaintOptions &options)
+        : m_painter(painter), m_data(data), m_options(options),
+          m_familyPen(options.scale < 10000 ? solidPen(0xFF363636, 1) : solidPen(0xFF284D5E, 2))
+    {
+    }
+
+    void draw()
+    {
+        m_pen = m_familyPen;
+        for (const DispData &p : m_data.Disp_list) {
+            if (isChildGeneration(p.Cast_sel)) {
+                m_childRowY = p.Y;
+                break;
+            }
+        }
+        for (const DispData &p : m_data.Disp_list)
+            drawSlashes(p, drawPerson(p));
+        drawChildrenOfOtherPartners();
+    }
+
+private:
+    enum class MarkSide { None, LeftPartner, RightPartner, Descendant };
+    struct Anchor {
+        int code;
+        int x;
+        int y;
+    };
+
+    int S(int v) const { return scaled(v, m_options.scale); }
+
+    void segment(int x1, int y1, int x2, int y2) { pixelSegment(S(x1), S(y1), S(x2), S(y2)); }
+
+    void pixelSegment(int x1, int y1, int x2, int y2)
+    {
+        const QPoint o = m_options.origin;
+        m_painter.setPen(m_pen);
+        m_painter.drawLine(QPointF(x1 + o.x(), y1 + o.y()), QPointF(x2 + o.x(), y2 + o.y()));
+    }
+
+    const DispData *find(int code) const
+    {
+        for (const DispData &p : m_data.Disp_list)
+            if (p.Cast_sel == code)
+                return &p;
+        return nullptr;
+    }
+
+    // A partner line at the person's middle level to its partner's x, dropping into the
+    // partner's symbol.
+    MarkSide toPartner(const DispData &p, int partnerCode, MarkSide side)
+    {
+        const DispData *partner = find(partnerCode);
+        if (!partner)
+            return MarkSide::None;
+        segment(p.X, p.Y + 25, partner->X, p.Y + 25);
+        segment(partner->X, p.Y + 25, partner->X, partner->Y + 25);
+        return side;
+    }
+
+    MarkSide drawPerson(const DispData &p)
+    {
+        const int code = p.Cast_sel;
+        const int descentX = m_options.descentX;
+        if (isChildGeneration(code)) {
+            m_pen = solidPen(0xFF000000, 2);
+            segment(p.X, p.Y + 25, p.X, p.Y - 25);
+            segment(p.X, p.Y - 25, descentX, p.Y - 25);
+            return MarkSide::Descendant;
+        }
+        if (code == Father || code == Mother) {
+            segment(p.X, p.Y + 25, descentX, p.Y + 25);
+            const int startY = S(p.Y + 25);
+            int endY = S(m_childRowY - 25);
+            if (endY < 0)
+                endY = startY;
+            pixelSegment(S(descentX), startY, S(descentX), endY);
+            return code == Father ? MarkSide::LeftPartner : MarkSide::RightPartner;
+        }
+        if (isFathersSibling(code) || isMothersSibling(code)) {
+            if (const DispData *parent = find(isFathersSibling(code) ? Father : Mother)) {
+                segment(p.X, p.Y + 25, p.X, p.Y - 25);
+                segment(p.X, p.Y - 25, parent->X, p.Y - 25);
+                segment(parent->X, p.Y - 25, parent->X, parent->Y + 25);
+            }
+            return MarkSide::None;
+        }
+        if (isFathersOtherWife(code) || isMothersOtherHusband(code)) {
+            const bool wife = isFathersOtherWife(code);
+            auto &anchors = wife ? m_wifeAnchors : m_husbandAnchors;
+            const int y = p.Y + 25 + 4 * int(anchors.size());
+            segment(p.X, y, wife ? descentX - 100 : descentX + 100, y);
+            anchors.push_back({code, S(wife ? p.X + 50 : p.X - 50), S(y)});
+            return wife ? MarkSide::LeftPartner : MarkSide::RightPartner;
+        }
+        if (isFathersParent(code))
+            return toPartner(p, Father, code == 300 ? MarkSide::LeftPartner : MarkSide::RightPartner);
+        if (isMothersParent(code))
+            return toPartner(p, Mother, code == 500 ? MarkSide::LeftPartner : MarkSide::RightPartner);
+        if (isGreatGrandparent(code)) {
+            toPartner(p, code / 10 * 10, MarkSide::None);
+            return MarkSide::None;
+        }
+        if ((code >= 1100 && code <= 1900) || (code >= 2100 && code <= 2900)) {
+            const bool fathersSide = code <= 1900;
+            if (endsInZero(code))
+                return toPartner(p, code / 10, fathersSide ? MarkSide::LeftPartner : MarkSide::RightPartner);
+            if (const DispData *q = find(code / 10 * 10)) {
+                const int qx = fathersSide ? q->X + 40 : q->X - 40;
+                segment(p.X, p.Y + 25, p.X, p.Y - 25);
+                segment(p.X, p.Y - 25, qx, p.Y - 25);
+                segment(qx, p.Y - 25, qx, q->Y + 25);
+                segment(qx, q->Y + 25, q->X, q->Y + 25);
+            }
+            return MarkSide::None;
+        }
+        if (code == OtherRelated) {
+            drawOtherRelated(p);
+            return MarkSide::Descendant;
+        }
+        return MarkSide::None;
+    }
+
+    void drawOtherRelated(const DispData &p)
+    {
+        m_pen.setColor(QColor::fromRgba(0xFF000000));
+        if (p.Kankeimoto1 == 0 || p.Kankeimoto2 == 0)
+            return;
+        // A source that no longer exists leaves nothing to draw towards.
+        const auto a = m_data.storedPositions.constFind(p.Kankeimoto1);
+        const auto b = m_data.storedPositions.constFind(p.Kankeimoto2);
+        if (a == m_data.storedPositions.cend() || b == m_data.storedPositions.cend())
+            return;
+        const QPoint first = *a;
+        const QPoint second = *b;
+        const bool below = p.Y > first.y() && p.Y > second.y();
+        const int d = below ? 45 : -45;
+        const QPoint lower = second.y() > first.y() ? second : first;
+        const QPoint upper = second.y() > first.y() ? first : second;
+        const int t = lower.y() + d;
+        const int e = below ? -(std::abs(lower.y() - p.Y) / 2) : std::abs(upper.y() - p.Y) / 2 - 10;
+        const int h = p.Y + 35 + e;
+        const int m = (first.x() + second.x()) / 2;
+        segment(p.X, p.Y + 35, p.X, h);
+        segment(m, h, m, t + 35);
+        segment(upper.x(), upper.y() + 35, upper.x(), t + 35);
+        segment(p.X, h, upper.x(), h);
+    }
+
+    // One slash means separated, two mean divorced.
+    void drawSlashes(const DispData &p, MarkSide side)
+    {
+        if ((p.Rikon != 1 && p.Bekkyo != 1) || side == MarkSide::None)
+            return;
+        const QPoint offset = side == MarkSide::LeftPartner    ? QPoint(30, 17)
+                              : side == MarkSide::RightPartner ? QPoint(-44, 17)
+                                                               : QPoint(-8, -20);
+        const int x = p.X + offset.x();
+        const int y = p.Y + offset.y();
+        m_pen = solidPen(0xFF000000, 1);
+        segment(x, y, x + 12, y + 15);
+        if (p.Rikon == 1)
+            segment(x + 4, y, x + 16, y + 15);
+        m_pen = m_familyPen;
+    }
+
+    // Children of other partners hang from their parent's own marriage line.
+    void drawChildrenOfOtherPartners()
+    {
+        for (const DispData &p : m_data.Disp_list) {
+            if (p.Cast_sel < 111 || p.Cast_sel > 299 || endsInZero(p.Cast_sel))
+                continue;
+            const int parentCode = p.Cast_sel / 10 * 10;
+            const Anchor *anchor = findAnchor(m_wifeAnchors, parentCode);
+            if (!anchor)
+                anchor = findAnchor(m_husbandAnchors, parentCode);
+            if (!anchor)
+                continue;
+            pixelSegment(S(p.X), S(p.Y + 25), S(p.X), S(p.Y - 25));
+            pixelSegment(S(p.X), S(p.Y - 25), anchor->x, S(p.Y - 25));
+            pixelSegment(anchor->x, S(p.Y - 25), anchor->x, anchor->y);
+        }
+    }
+
+    static const Anchor *findAnchor(const std::vector<Anchor> &anchors, int code)
+    {
+        for (const Anchor &anchor : anchors)
+            if (anchor.code == code)
+                return &anchor;
+        return nullptr;
+    }
+
+    QPainter &m_painter;
+    const GenogramData &m_data;
+    const PaintOptions &m_options;
+    const QPen m_familyPen;
+    QPen m_pen;
+    int m_childRowY = 0;
+    std::vector<Anchor> m_wifeAnchors;
+    std::vector<Anchor> m_husbandAnchors;
+};
+
+// The enclosure: a closed chain of cubic curves through every second click, the clicks
+// between serving as control points.
+void drawEnclosure(QPainter &painter, std::span<const QPoint> points, const QPoint &origin)
+{
+    const int count = int(points.size());
+    if (count <= 2)
+        return;
+    QPainterPath path(points[0] + origin);
+    for (int k = 0; k < count / 2 - 1; ++k)
+        path.cubicTo(points[size_t(2 * k + 1)] + origin, points[size_t(2 * k + 2)] + origin,
+                     points[size_t(2 * k + 3)] + origin);
+    path.closeSubpath();
+    painter.setPen(solidPen(0xFF0000FF, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+} // namespace
+
+void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale)
+{
+    const int sx = x2 < x1 ? -1 : 1;
+    const int sy = y2 < y1 ? -1 : 1;
+    const int length = roundHalfEven(std::sqrt(double(x1 - x2) * (x1 - x2) + double(y1 - y2) * (y1 - y2)));
+    const qint64 kx = x1 == x2 ? 0 : qint64(std::nearbyint(double(length) / std::abs(x1 - x2) * 10000));
+    const qint64 ky = y1 == y2 ? 0 : qint64(std::nearbyint(double(length) / std::abs(y1 - y2) * 10000));
+    const int steps = length / 6;
+    painter.setPen(solidPen(0xFFF81F1F, 1));
+    auto S = [scale](int v) { return scaled(v, scale); };
+
+    int cx = x1;
+    int cy = y1;
+    QPointF pen(S(x1), S(y1));
+    for (int i = 0; i <= steps; ++i) {
+        const int bx = kx == 0 ? cx : cx + roundHalfEven(60000.0 / double(kx) * sx);
+        const int by = ky == 0 ? cy : cy + roundHalfEven(60000.0 / double(ky) * sy);
+        const QPointF end(S(bx), S(by));
+        painter.drawLine(pen, end);
+        painter.drawLine(end, QPointF(S(bx - (by - cy)), S(by + (bx - cx))));
+        painter.drawLine(end, QPointF(S(bx + (by - cy)), S(by - (bx - cx))));
+        pen = end;
+        cx = bx;
+        cy = by;
+    }
+}
+
+void drawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
+               const PaintOptions &options, const QSize &canvasSize)
+{
+    if (options.variant == PaintOptions::Variant::Genogram) {
+        // The fill stops one pixel short of the right and bottom edges, which keep the frame.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(QRectF(0, 0, canvasSize.width() - 1, canvasSize.height() - 1), QColor::fromRgba(0xFFFFFFFE));
+        painter.restore();
+    }
+    drawRelationLines(painter, data, options);
+    FamilyLines(painter, data, options).draw();
+    drawEnclosure(painter, enclosure, options.origin);
+}
+
+void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure, const PaintOptions &options)
+{
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawLines(painter, data, enclosure, options, canvas.size());
+    drawSymbols(painter, data, options);
+}
+
+} // namespace GenogramPainter

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "genogram/GenogramData.h"
+
+#include <QImage>
+#include <QPoint>
+
+#include <span>
+
+class QPainter;
+
+// How a drawing of the family differs between the genogram and the ecomap, which draws
+// the same family inside its household circle.
+struct PaintOptions {
+    enum class Variant { Genogram, Ecomap };
+
+    Variant variant = Variant::Genogram;
+    QPoint origin;        // added to every point drawn
+    qint64 scale = 10000; // ten-thousandths: 10000 draws one model unit as one pixel
+    int descentX = 363;   // x of the parents' descent line
+};
+
+// Painting of the family diagram: a pure function of the loaded household, the enclosure
+// points and the options. Lines and symbols are separate passes because the ecomap draws
+// its agencies between them.
+namespace GenogramPainter {
+
+// Background (genogram only), relation lines, family lines with their slashes, the
+// children of other partners, and the household enclosure.
+void drawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
+               const PaintOptions &options, const QSize &canvasSize);
+
+// The person symbols with their marks, ages, names and annotations.
+void drawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options);
+
+// The hatched "trouble" line from (x1, y1) towards (x2, y2), in model units.
+void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale);
+
+// A complete genogram redraw onto the canvas bitmap: lines, then symbols.
+void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure,
+           const PaintOptions &options = {});
+
+// The model-to-pixel conversion of every drawing: v x scale / 10000, halves to even.
+int scaled(int v, qint64 scale);
+
+} // namespace GenogramPainter

@@ -1,0 +1,23 @@
+#include "genogram/GenogramRedraw.h"
+
+#include "AppState.h"
+#include "genogram/GenogramLoader.h"
+#include "genogram/GenogramPainter.h"
+
+namespace Genogram {
+
+bool redraw(Database &db, AppState &state, QImage &canvas, bool alignRows)
+{
+    GenogramLoader::Options options;
+    options.alignRows = alignRows;
+    auto loaded = GenogramLoader::load(db, state.CurrentSetaiId, state.clock.now(), options);
+    state.genogram = loaded ? std::move(*loaded) : GenogramData{};
+
+    PaintOptions paintOptions;
+    paintOptions.descentX = state.Descent_X;
+    const std::span<const QPoint> enclosure(state.Enclose_Points.data(), size_t(std::max(0, state.Enclose_Count)));
+    GenogramPainter::paint(canvas, state.genogram, enclosure, paintOptions);
+    return loaded.has_value();
+}
+
+} // namespace Genogram
