@@ -119,6 +119,27 @@ QSqlDatabase Database::connection()
     return db;
 }
 
+void Database::begin()
+{
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        throw DbError(describe(db.lastError()));
+}
+
+void Database::commit()
+{
+    QSqlDatabase db = connection();
+    if (!db.commit())
+        throw DbError(describe(db.lastError()));
+}
+
+void Database::rollback()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.rollback();
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &params)
 {
     QSqlQuery query(connection());

@@ -68,8 +68,28 @@ public:
 
     QString connectionName() const { return m_connectionName; }
 
+    // Runs a group of statements in one transaction: committed together when the work
+    // returns, rolled back when it throws. Reads that belong together (one redraw) then
+    // cost one transaction instead of one each, which on a file with forced writes saves
+    // a disk sync per statement.
+    template <typename Work>
+    void inTransaction(Work &&work)
+    {
+        begin();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
 private:
     QSqlDatabase connection();
+    void begin();
+    void commit();
+    void rollback();
     QSqlQuery run(const QString &sql, const QVariantList &params);
 
     QString m_connectionName;

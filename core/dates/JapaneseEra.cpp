@@ -37,11 +37,34 @@ QString format(const QDate &date, const char16_t *pattern)
 
 } // namespace
 
-QString longDate(const QDate &date)
+EraYear eraYearOf(const QDate &date)
 {
     if (!date.isValid())
         return {};
-    return format(date, u"GGGGyy年MM月dd日");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::TimeZone::createTimeZone("UTC"), japaneseCalendarLocale(), status));
+    if (U_FAILURE(status))
+        return {};
+    calendar->setTime(toUDate(date), status);
+    const int year = calendar->get(UCAL_YEAR, status);
+    if (U_FAILURE(status))
+        return {};
+    // The era's name comes from ICU's Japanese names; its year is taken as a number, since
+    // the formatter writes the first year as "元".
+    return {format(date, u"GGGG"), year};
+}
+
+QString longDate(const QDate &date)
+{
+    const EraYear era = eraYearOf(date);
+    if (era.era.isEmpty())
+        return {};
+    return QStringLiteral("%1%2年%3月%4日")
+        .arg(era.era)
+        .arg(era.year, 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
 } // namespace JapaneseEra

@@ -160,7 +160,11 @@ std::optional<GenogramData> load(Database &db, int setaiId, const QDateTime &now
     };
     QHash<int, Stored> stored;
 
-    const auto rows = db.select(QStringLiteral("SELECT * FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+    const auto rows = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME_DISP, RIKON_FLAG, BEKKYO_FLAG, SIBOU_FLAG, "
+                                               "SYOUSAIFUMEI_FLAG, TYUSYAKU, SEX, CAST_SEL, PNT_X, PNT_Y, "
+                                               "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME "
+                                               "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
+                                {setaiId});
     data.Disp_list.reserve(rows.size());
     for (const Record &row : rows) {
         DispData p = toDispData(row, now);

@@ -11,8 +11,19 @@ namespace GenogramPainter {
 
 using namespace RelationshipCodes;
 
+QPen diagramPen(const QColor &colour, qreal width, Qt::PenStyle style)
+{
+    QPen pen(colour, width, style, Qt::FlatCap, Qt::MiterJoin);
+    // At one pixel a cosmetic pen draws the same line through the raster engine's fast
+    // line drawer instead of the general stroker: several times quicker.
+    pen.setCosmetic(width == 1);
+    return pen;
+}
+
 int scaled(int v, qint64 scale)
 {
+    if (scale == 10000) // every drawing of the program; spare it the extended arithmetic
+        return v;
     return int(std::nearbyint(static_cast<long double>(v) * scale / 10000.0L));
 }
 
@@ -22,8 +33,7 @@ int roundHalfEven(double v) { return int(std::nearbyint(v)); }
 
 QPen solidPen(QRgb colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
 {
-    QPen pen(QColor::fromRgba(colour), width, style, Qt::FlatCap, Qt::MiterJoin);
-    return pen;
+    return diagramPen(QColor::fromRgba(colour), width, style);
 }
 
 // The relation lines between persons, drawn first so that everything else lies on top.
@@ -316,6 +326,9 @@ void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 
     painter.setPen(solidPen(0xFFF81F1F, 1));
     auto S = [scale](int v) { return scaled(v, scale); };
 
+    // All pieces share one pen, so they are handed to the painter in one batch.
+    std::vector<QLineF> pieces;
+    pieces.reserve(size_t(steps + 1) * 3);
     int cx = x1;
     int cy = y1;
     QPointF pen(S(x1), S(y1));
@@ -323,13 +336,14 @@ void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 
         const int bx = kx == 0 ? cx : cx + roundHalfEven(60000.0 / double(kx) * sx);
         const int by = ky == 0 ? cy : cy + roundHalfEven(60000.0 / double(ky) * sy);
         const QPointF end(S(bx), S(by));
-        painter.drawLine(pen, end);
-        painter.drawLine(end, QPointF(S(bx - (by - cy)), S(by + (bx - cx))));
-        painter.drawLine(end, QPointF(S(bx + (by - cy)), S(by - (bx - cx))));
+        pieces.emplace_back(pen, end);
+        pieces.emplace_back(end, QPointF(S(bx - (by - cy)), S(by + (bx - cx))));
+        pieces.emplace_back(end, QPointF(S(bx + (by - cy)), S(by - (bx - cx))));
         pen = end;
         cx = bx;
         cy = by;
     }
+    painter.drawLines(pieces.data(), int(pieces.size()));
 }
 
 void drawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,

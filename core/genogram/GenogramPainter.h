@@ -3,6 +3,7 @@
 #include "genogram/GenogramData.h"
 
 #include <QImage>
+#include <QPen>
 #include <QPoint>
 
 #include <span>
@@ -39,6 +40,9 @@ void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 
 // A complete genogram redraw onto the canvas bitmap: lines, then symbols.
 void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure,
            const PaintOptions &options = {});
+
+// The pen of every stroke on the diagrams: flat ends, mitred corners.
+QPen diagramPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidLine);
 
 // The model-to-pixel conversion of every drawing: v x scale / 10000, halves to even.
 int scaled(int v, qint64 scale);

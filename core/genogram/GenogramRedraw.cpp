@@ -1,6 +1,7 @@
 #include "genogram/GenogramRedraw.h"
 
 #include "AppState.h"
+#include "data/Database.h"
 #include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
 
@@ -10,7 +11,8 @@ bool redraw(Database &db, AppState &state, QImage &canvas, bool alignRows)
 {
     GenogramLoader::Options options;
     options.alignRows = alignRows;
-    auto loaded = GenogramLoader::load(db, state.CurrentSetaiId, state.clock.now(), options);
+    std::optional<GenogramData> loaded;
+    db.inTransaction([&] { loaded = GenogramLoader::load(db, state.CurrentSetaiId, state.clock.now(), options); });
     state.genogram = loaded ? std::move(*loaded) : GenogramData{};
 
     PaintOptions paintOptions;

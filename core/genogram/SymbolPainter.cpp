@@ -1,4 +1,5 @@
 #include "genogram/GenogramPainter.h"
+#include "genogram/TextSprites.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -9,7 +10,8 @@ namespace {
 
 const QColor Black = QColor::fromRgba(0xFF000000);
 const QColor White = QColor::fromRgba(0xFFFFFFFF);
-const QColor Blue = QColor::fromRgba(0xFF0000FF);
+constexpr QRgb BlueRgb = 0xFF0000FF;
+constexpr QRgb WhiteRgb = 0xFFFFFFFF;
 
 // The family of the texts drawn on the diagrams: the Japanese font the program installs.
 const QString DiagramFontFamily = QStringLiteral("IPAexGothic");
@@ -57,15 +59,11 @@ public:
         m_width = 1;
         drawCustody(p);
 
-        if (p.Age != -1) {
-            m_painter.setFont(m_font);
-            m_painter.setPen(Blue);
-            m_painter.drawText(rect(p.X - 7, p.Y + 7, p.X + 100, p.Y + 40), Qt::AlignLeft | Qt::AlignVCenter,
-                               QString::number(p.Age));
-        }
+        if (p.Age != -1)
+            drawText(rect(p.X - 7, p.Y + 7, p.X + 100, p.Y + 40), QString::number(p.Age), false, {{{0, 0}, BlueRgb}});
         if (p.Name_disp == 1)
-            drawHaloText(rect(p.X + 4, p.Y - 20, p.X + 100, p.Y), p.Name, 0);
-        drawHaloText(rect(p.X - 50, p.Y + 20, p.X + 60, p.Y + 100), p.Tyusyaku, Qt::TextWordWrap);
+            drawHaloText(rect(p.X + 4, p.Y - 20, p.X + 100, p.Y), p.Name, false);
+        drawHaloText(rect(p.X - 50, p.Y + 20, p.X + 60, p.Y + 100), p.Tyusyaku, true);
     }
 
 private:
@@ -97,7 +95,7 @@ private:
     template <typename Shape>
     void outline(Shape &&shape)
     {
-        m_painter.setPen(QPen(m_colour, m_width, m_style, Qt::FlatCap, Qt::MiterJoin));
+        m_painter.setPen(diagramPen(m_colour, m_width, m_style));
         m_painter.setBrush(Qt::NoBrush);
         shape();
     }
@@ -162,20 +160,21 @@ private:
         }
     }
 
+    // Text aligned left and centred vertically in the box, in each of the copies in turn.
+    void drawText(const QRectF &box, const QString &text, bool wrap, const std::vector<TextSprites::Copy> &copies)
+    {
+        const QRect pixels = box.toRect();
+        const TextSprites::Sprite &sprite = TextSprites::get(text, m_font, pixels.size(), wrap, copies);
+        m_painter.drawImage(pixels.topLeft() + sprite.offset, sprite.image);
+    }
+
     // Blue bold text with white copies one pixel either way: a halo where it crosses lines.
-    void drawHaloText(const QRectF &box, const QString &text, int wrap)
+    void drawHaloText(const QRectF &box, const QString &text, bool wrap)
     {
         // The font stays bold from here on, for the ages of later persons too.
         m_font.setBold(true);
-        if (text.isEmpty())
-            return;
-        m_painter.setFont(m_font);
-        const int flags = Qt::AlignLeft | Qt::AlignVCenter | wrap;
-        m_painter.setPen(White);
-        m_painter.drawText(box.translated(1, 1), flags, text);
-        m_painter.drawText(box.translated(-1, -1), flags, text);
-        m_painter.setPen(Blue);
-        m_painter.drawText(box, flags, text);
+        if (!text.isEmpty())
+            drawText(box, text, wrap, {{{1, 1}, WhiteRgb}, {{-1, -1}, WhiteRgb}, {{0, 0}, BlueRgb}});
     }
 
     QPainter &m_painter;

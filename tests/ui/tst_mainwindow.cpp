@@ -68,6 +68,10 @@ private slots:
     void refusesEmptyNameAndInvalidDate();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
+    void choosingAHouseholdDrawsItsGenogram();
+    void exportWritesTheWindowsPicture();
+    void exportRefusesWhatItCannotDraw_data();
+    void exportRefusesWhatItCannotDraw();
 };
 
 void TestMainWindow::layoutAtStart()
@@ -263,6 +267,75 @@ void TestMainWindow::surfaceScalesWithTheWindow()
     h.window.resize(1510, 890);
     QTRY_COMPARE(h.find<QWidget>("Main_Panel")->geometry(), QRect(36, 60, 752, 600));
     QCOMPARE(h.find<QWidget>("Label66")->font().pixelSize(), 14);
+}
+
+void TestMainWindow::choosingAHouseholdDrawsItsGenogram()
+{
+    Harness h;
+    h.t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}});
+    h.t.insert("CAST_D", {{"ID", 1}, {"CAST_ID", 1}, {"SETAI_ID", 1}, {"MAIN", 1}, {"CAST_SEL", 0}, {"PNT_X", 380},
+                          {"PNT_Y", 450}, {"SEX", "男"}, {"NAME", "太郎"}, {"NAME_DISP", 1}, {"ZOKUGAR", "本人"}});
+    h.t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"CAST_SEL", 100}, {"PNT_X", 263},
+                          {"PNT_Y", 260}, {"SEX", "男"}, {"NAME", "一郎"}, {"ZOKUGAR", "父親"}});
+    h.show();
+    h.chooseHousehold(0);
+    QCOMPARE(h.find<QLineEdit>("Regist_Date")->text(), QStringLiteral("令和08年12月12日"));
+    auto *members = h.find<QListWidget>("Family_List_W");
+    QCOMPARE(members->count(), 2);
+    QCOMPARE(members->item(1)->text(), QStringLiteral("\"一郎\",\"父親\",\"2\""));
+    QCOMPARE(h.window.state().genogram.targetName(), QStringLiteral("太郎"));
+    const QImage image = h.window.genogramView()->image();
+    QCOMPARE(image.size(), QSize(750, 598));
+    QCOMPARE(image.pixel(300, 285), 0xFF000000u); // the father's marriage line, drawn after the child in black
+    QVERIFY(h.ui.errors.isEmpty());
+}
+
+void TestMainWindow::exportWritesTheWindowsPicture()
+{
+    Harness h;
+    const int id = h.t.insertHousehold(QStringLiteral("山田"));
+    h.t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", id}, {"CAST_SEL", 200}, {"PNT_X", 463},
+                          {"PNT_Y", 260}, {"SEX", "女"}, {"NAME", "花子"}, {"NAME_DISP", 1}, {"TYUSYAKU", "母"}});
+    h.t.insert("KANKEI_SETAI", {{"SETAI_ID", id}, {"CAST_ID_1", 1}, {"CAST_ID_2", 2}, {"SEL", 2}});
+    h.show();
+    h.chooseHousehold(0);
+    const QImage shown = h.window.genogramView()->image().convertToFormat(QImage::Format_RGB32);
+    h.t.db().close(); // the embedded engine lets one process at a time have the file
+
+    const QString out = h.t.folder() + QStringLiteral("/genogram.png");
+    QCOMPARE(QProcess::execute(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
+                               {"--db", h.t.file(), "--household", QString::number(id), "--genogram", out}),
+             0);
+    const QImage written(out);
+    QCOMPARE(written.size(), QSize(750, 598));
+    QVERIFY(written.convertToFormat(QImage::Format_RGB32) == shown);
+}
+
+void TestMainWindow::exportRefusesWhatItCannotDraw_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("household");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("unknown household") << "DB/HARUNIRE.FDB" << "42" << "out.png";
+    QTest::newRow("no database") << "DB/NONE.FDB" << "1" << "out.png";
+    QTest::newRow("unknown format") << "DB/HARUNIRE.FDB" << "1" << "out.tiff";
+}
+
+void TestMainWindow::exportRefusesWhatItCannotDraw()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, household);
+    QFETCH(QString, picture);
+    TestDatabase t;
+    t.insertHousehold(QStringLiteral("山田"));
+    t.db().close();
+    QProcess exporter;
+    exporter.start(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
+                   {"--db", database, "--household", household, "--genogram", picture});
+    QVERIFY(exporter.waitForFinished());
+    QCOMPARE(exporter.exitCode(), 1);
+    QVERIFY(!exporter.readAllStandardError().isEmpty());
+    QVERIFY(!QFile::exists(t.folder() + "/" + picture));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,212 @@
+#include "TestDatabase.h"
+#include "dates/Age.h"
+#include "dates/JapaneseEra.h"
+#include "genogram/GenogramLoader.h"
+
+#include <QTest>
+
+namespace {
+
+const QDateTime Now(QDate(2026, 12, 12), QTime(0, 0));
+
+// A household with id 1 whose persons are added by the test.
+struct Household {
+    TestDatabase t;
+    Household() { t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}}); }
+    int add(int code, int x, int y, QVariantMap more = {})
+    {
+        const int id = t.db().nextId("CAST_D");
+        QVariantMap row{{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}};
+        row.insert(more);
+        t.insert("CAST_D", row);
+        return id;
+    }
+    GenogramData load(bool alignRows = false)
+    {
+        GenogramLoader::Options options;
+        options.alignRows = alignRows;
+        auto data = GenogramLoader::load(t.db(), 1, Now, options);
+        if (!data)
+            qFatal("household 1 not loaded");
+        return *data;
+    }
+};
+
+} // namespace
+
+class TestGenogramLoader : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsEveryPersonAsTheDrawingsSeeIt();
+    void ageCountsYearsOf36525Days_data();
+    void ageCountsYearsOf36525Days();
+    void rowAlignment_data();
+    void rowAlignment();
+    void extentWidensAroundPersons();
+    void relationLinesResolvedWithinTheHousehold();
+    void registrationDateInTheEra_data();
+    void registrationDateInTheEra();
+    void memberListItemsAndUnknownHousehold();
+};
+
+void TestGenogramLoader::loadsEveryPersonAsTheDrawingsSeeIt()
+{
+    Household h;
+    h.add(0, 380, 450, {{"NAME", "太郎"}, {"NAME_DISP", 0}, {"MAIN", 1}, {"SINKEN", 2}, {"SIBOU_FLAG", 1}});
+    h.add(100, 263, 260, {{"NAME", "一郎"}, {"NAME_DISP", 1}, {"SINKEN", 2}, {"RIKON_FLAG", 1}});
+    h.add(111, 150, 450, {{"SINKEN", 1}, {"KANKEI_MOTO_ID_1", 5}});
+    h.add(-1, 600, 300, {{"KANKEI_MOTO_ID_1", 1}, {"KANKEI_MOTO_ID_2", 2}, {"TYUSYAKU", "友人"}});
+    for (int i = 0; i < 41; ++i)
+        h.add(5, 10 * i, 600);
+    const GenogramData data = h.load();
+
+    QCOMPARE(data.Disp_count(), 45); // no cap at 41
+    const DispData &child = data.Disp_list[0];
+    QCOMPARE(child.Name, QString());
+    QCOMPARE(data.targetName(), QString());
+    QCOMPARE(child.Taisyousya, 1);
+    QCOMPARE(child.Sinken, 2);
+    QCOMPARE(child.Brush_color, 0xFFCFCFCFu);
+    QCOMPARE(child.Age, -1);
+    const DispData &father = data.Disp_list[1];
+    QCOMPARE(father.Name, QStringLiteral("一郎"));
+    QCOMPARE(father.Sinken, -1);
+    QCOMPARE(father.Rikon, 1);
+    QCOMPARE(father.Brush_color, 0xFFFFFFFFu);
+    QCOMPARE(data.Disp_list[2].Sinken, 1);
+    QCOMPARE(data.Disp_list[2].Kankeimoto1, 0); // read for related persons only
+    const DispData &related = data.Disp_list[3];
+    QCOMPARE(related.Kankeimoto1, 1);
+    QCOMPARE(related.Kankeimoto2, 2);
+    QCOMPARE(related.Tyusyaku, QStringLiteral("友人"));
+    QCOMPARE(data.Disp_list[44].X, 400);
+}
+
+void TestGenogramLoader::ageCountsYearsOf36525Days_data()
+{
+    QTest::addColumn<QDate>("birth");
+    QTest::addColumn<int>("age");
+    QTest::newRow("born today") << Now.date() << 0;
+    QTest::newRow("one day short of 4 x 365.25 days") << Now.date().addDays(-1460) << 3;
+    QTest::newRow("exactly 4 x 365.25 days") << Now.date().addDays(-1461) << 4;
+    QTest::newRow("no birth date") << QDate() << -1;
+}
+
+void TestGenogramLoader::ageCountsYearsOf36525Days()
+{
+    QFETCH(QDate, birth);
+    QFETCH(int, age);
+    QCOMPARE(ageOn(birth, Now), age);
+    Household h;
+    h.add(0, 380, 450, {{"B_DAY", birth.isValid() ? QVariant(birth) : QVariant(QMetaType::fromType<QDate>())}});
+    QCOMPARE(h.load().Disp_list[0].Age, age);
+}
+
+void TestGenogramLoader::rowAlignment_data()
+{
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QList<int>>("storedY");
+    QTest::addColumn<QList<int>>("alignedY");
+    QTest::newRow("uncle before any parent") << QList<int>{101, 100} << QList<int>{200, 260} << QList<int>{-50, 260};
+    QTest::newRow("uncle after the father") << QList<int>{100, 101, 201} << QList<int>{260, 230, 240}
+                                            << QList<int>{260, 210, 210};
+    QTest::newRow("children on the first child's row") << QList<int>{0, 1, 2} << QList<int>{450, 470, 430}
+                                                       << QList<int>{450, 450, 450};
+    QTest::newRow("other wives and husbands 2 above the parents")
+        << QList<int>{200, 110, 210, 120} << QList<int>{262, 300, 250, 280} << QList<int>{262, 260, 260, 260};
+    QTest::newRow("partners of other husbands follow, their children the last")
+        << QList<int>{200, 210, 2100, 2101, 2102} << QList<int>{260, 250, 240, 400, 420}
+        << QList<int>{260, 258, 256, 400, 420};
+    QTest::newRow("partner of an other wife stays at 0") << QList<int>{1100} << QList<int>{255} << QList<int>{0};
+    QTest::newRow("codes outside every group keep their y") << QList<int>{3000, 700} << QList<int>{123, 321}
+                                                            << QList<int>{123, 321};
+}
+
+void TestGenogramLoader::rowAlignment()
+{
+    QFETCH(QList<int>, codes);
+    QFETCH(QList<int>, storedY);
+    QFETCH(QList<int>, alignedY);
+    Household h;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        h.add(codes[i], 100 + 60 * int(i), storedY[i]);
+    const GenogramData aligned = h.load(true);
+    const GenogramData stored = h.load(false);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        QCOMPARE(aligned.Disp_list[size_t(i)].Y, alignedY[i]);
+        QCOMPARE(stored.Disp_list[size_t(i)].Y, storedY[i]);
+    }
+}
+
+void TestGenogramLoader::extentWidensAroundPersons()
+{
+    Household h;
+    h.add(0, 100, 200);
+    h.add(1, 300, 400);
+    const Extent extent = h.load().Genogram_Extent;
+    QCOMPARE(extent.Left, 40);
+    QCOMPARE(extent.Top, 170);
+    QCOMPARE(extent.Right, 360);
+    QCOMPARE(extent.Bottom, 480);
+}
+
+void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
+{
+    Household h;
+    const int a = h.add(0, 380, 450);
+    const int b = h.add(100, 263, 260);
+    const int moved = h.add(200, -20, 260);
+    const int unplaced = h.add(1, 0, 0);
+    h.t.db().execute("UPDATE CAST_D SET PNT_X = NULL WHERE ID = ?", {unplaced});
+    const int stranger = h.t.insertPerson(99, 0, 10, 10);
+    auto relate = [&](int first, int second, int sel) {
+        h.t.insert("KANKEI_SETAI", {{"SETAI_ID", 1}, {"CAST_ID_1", first}, {"CAST_ID_2", second}, {"SEL", sel}});
+    };
+    relate(b, a, 0);        // stored in either order
+    relate(moved, a, 2);    // negative position repaired and stored
+    relate(a, unplaced, 1); // no position: skipped
+    relate(a, stranger, 1); // another household's person: skipped
+    const GenogramData data = h.load();
+
+    QCOMPARE(data.relations.size(), size_t(2));
+    QCOMPARE(data.relations[0].sel, 0);
+    QCOMPARE(data.relations[0].first, QPoint(263, 260));
+    QCOMPARE(data.relations[0].second, QPoint(380, 450));
+    QCOMPARE(data.relations[1].first, QPoint(100, 260));
+    QCOMPARE(h.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE ID = ?", {moved})->integer("PNT_X"), 100);
+    // This drawing still shows the person where it was; the next shows it at 100.
+    QCOMPARE(data.Disp_list[2].X, -20);
+    QCOMPARE(h.load().Disp_list[2].X, 100);
+}
+
+void TestGenogramLoader::registrationDateInTheEra_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("today") << QDate(2026, 12, 12) << "令和08年12月12日";
+    QTest::newRow("first day of Reiwa") << QDate(2019, 5, 1) << "令和01年05月01日";
+    QTest::newRow("last day of Showa") << QDate(1989, 1, 7) << "昭和64年01月07日";
+    QTest::newRow("first day of Heisei") << QDate(1989, 1, 8) << "平成01年01月08日";
+    QTest::newRow("no date") << QDate() << "";
+}
+
+void TestGenogramLoader::registrationDateInTheEra()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(JapaneseEra::longDate(date), text);
+}
+
+void TestGenogramLoader::memberListItemsAndUnknownHousehold()
+{
+    Household h;
+    h.add(0, 380, 450, {{"NAME", "O'Hara"}, {"ZOKUGAR", "本人"}});
+    h.add(100, 263, 260, {{"NAME", "一郎"}, {"ZOKUGAR", "父親"}});
+    QCOMPARE(GenogramLoader::memberListItems(h.t.db(), 1),
+             QStringList({"\"O'Hara\",\"本人\",\"1\"", "\"一郎\",\"父親\",\"2\""}));
+    QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
+    QVERIFY(!GenogramLoader::load(h.t.db(), 77, Now, {}).has_value());
+}
+
+QTEST_GUILESS_MAIN(TestGenogramLoader)
+#include "tst_genogram_loader.moc"

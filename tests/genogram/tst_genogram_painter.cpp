@@ -1,0 +1,326 @@
+#include "Pixels.h"
+#include "genogram/Canvas.h"
+#include "genogram/GenogramPainter.h"
+
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr QRgb Black = 0xFF000000;
+constexpr QRgb FamilyTeal = 0xFF284D5E;
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Red = 0xFFFF0000;
+
+DispData person(int code, int x, int y, const char *sex = "男", const std::function<void(DispData &)> &more = {})
+{
+    DispData p;
+    p.Cast_sel = code;
+    p.X = x;
+    p.Y = y;
+    p.Sex = QString::fromUtf8(sex);
+    if (more)
+        more(p);
+    return p;
+}
+
+GenogramData household(std::vector<DispData> persons, std::vector<RelationLine> relations = {})
+{
+    GenogramData data;
+    int id = 0;
+    for (DispData &p : persons) {
+        p.ID = p.Cast_no = ++id;
+        data.storedPositions.insert(p.ID, QPoint(p.X, p.Y));
+    }
+    data.Disp_list = std::move(persons);
+    data.relations = std::move(relations);
+    return data;
+}
+
+QImage render(const GenogramData &data, std::vector<QPoint> enclosure = {})
+{
+    QImage canvas = GenogramCanvas::blank();
+    GenogramPainter::paint(canvas, data, enclosure);
+    return canvas;
+}
+
+struct Probe {
+    QPoint at;
+    QRgb colour; // 0: the place must stay blank
+};
+
+struct Scene {
+    const char *name;
+    GenogramData data;
+    std::vector<Probe> probes;
+};
+
+void checkProbes(const Scene &scene)
+{
+    const QImage image = render(scene.data);
+    for (const Probe &probe : scene.probes) {
+        const bool ok = probe.colour == 0 ? Pixels::isBlank(image, probe.at) : Pixels::hasInk(image, probe.at, probe.colour);
+        if (!ok) {
+            const QString message = QStringLiteral("%1: (%2, %3) expected %4, picture %5")
+                                        .arg(QLatin1String(scene.name))
+                                        .arg(probe.at.x())
+                                        .arg(probe.at.y())
+                                        .arg(probe.colour == 0 ? QStringLiteral("blank") : QString::number(probe.colour, 16))
+                                        .arg(Pixels::keep(image, QLatin1String(scene.name)));
+            QFAIL(qPrintable(message));
+        }
+    }
+}
+
+auto central = [](DispData &p) { p.Taisyousya = 1; };
+auto divorced = [](DispData &p) { p.Rikon = 1; };
+auto separated = [](DispData &p) { p.Bekkyo = 1; };
+
+} // namespace
+
+class TestGenogramPainter : public QObject {
+    Q_OBJECT
+private slots:
+    void familyLines();
+    void relationLines();
+    void symbolsAndMarks();
+    void fillsAndOutlines();
+    void textsOfAPerson();
+    void conflictLineSteps();
+    void enclosure();
+    void everyPersonOfALargeHouseholdIsDrawn();
+};
+
+void TestGenogramPainter::familyLines()
+{
+    const Scene scenes[] = {
+        {"lone central child",
+         household({person(0, 380, 450, "男", central)}),
+         {{{380, 435}, Black}, {{370, 425}, Black}, {{395, 425}, 0}, {{380, 415}, 0}}},
+        {"parents without children",
+         household({person(100, 263, 260), person(200, 463, 260, "女")}),
+         {{{320, 285}, FamilyTeal}, {{420, 285}, FamilyTeal}, {{363, 300}, 0}, {{363, 272}, 0}}},
+        {"two children at different heights",
+         household({person(0, 380, 450), person(1, 300, 470), person(100, 263, 260), person(200, 463, 260, "女")}),
+         {{{363, 400}, Black}, {{370, 425}, Black}, {{340, 445}, Black}, {{363, 436}, 0}}},
+        {"grandfather without a father",
+         household({person(0, 380, 450), person(300, 213, 100)}),
+         {{{260, 125}, 0}, {{213, 180}, 0}}},
+        {"grandparents above the father",
+         household({person(100, 263, 260), person(300, 213, 100), person(400, 313, 100, "女")}),
+         {{{250, 125}, FamilyTeal}, {{263, 200}, FamilyTeal}, {{275, 125}, FamilyTeal}}},
+        {"three other wives",
+         household({person(100, 263, 260), person(110, 163, 260, "女"), person(120, 63, 260, "女"),
+                    person(130, -37, 260, "女")}),
+         {{{230, 285}, FamilyTeal}, {{230, 289}, FamilyTeal}, {{230, 293}, FamilyTeal}, {{230, 297}, 0},
+          {{230, 281}, 0}}},
+        {"child of an other wife hangs from her line",
+         household({person(100, 263, 260), person(110, 163, 260, "女"), person(111, 150, 450)}),
+         {{{213, 300}, FamilyTeal}, {{180, 425}, FamilyTeal}, {{150, 435}, FamilyTeal}}},
+        {"divorced father, separated mother",
+         household({person(100, 263, 260, "男", divorced), person(200, 463, 260, "女", separated)}),
+         {{{295, 280}, Black}, {{299, 280}, Black}, {{303, 280}, 0}, {{421, 280}, Black}, {{426, 280}, 0}}},
+        {"divorced child",
+         household({person(0, 380, 450, "男", divorced)}),
+         {{{373, 431}, Black}, {{377, 431}, Black}}},
+        {"separated child",
+         household({person(0, 380, 450, "男", separated)}),
+         {{{373, 431}, Black}, {{377, 431}, 0}}},
+        {"other related person between two sources",
+         household({person(100, 263, 260), person(200, 463, 260, "女"),
+                    person(-1, 620, 300, "女", [](DispData &p) {
+                        p.Kankeimoto1 = 2;
+                        p.Kankeimoto2 = 1;
+                    })}),
+         // Below both sources: T = 305, e = -(40 / 2), h = 315, m = 363, the upper source the father.
+         {{{500, 315}, Black}, {{363, 330}, Black}, {{263, 325}, Black}, {{300, 330}, 0}, {{500, 345}, 0}}},
+        {"other related person whose source is gone",
+         household({person(100, 263, 260), person(-1, 620, 300, "女", [](DispData &p) {
+             p.Kankeimoto1 = 1;
+             p.Kankeimoto2 = 9;
+         })}),
+         {{{500, 315}, 0}, {{263, 325}, 0}}},
+    };
+    for (const Scene &scene : scenes)
+        checkProbes(scene);
+}
+
+void TestGenogramPainter::relationLines()
+{
+    const auto loose = [](int x, int y) { return person(-1, x, y); };
+    const Scene scenes[] = {
+        {"related, same row: 8 above the middle level",
+         household({loose(100, 300), loose(300, 300)}, {{0, {100, 300}, {300, 300}}}),
+         {{{200, 317}, Blue}, {{200, 325}, 0}}},
+        {"related, same column: 8 to the left",
+         household({loose(100, 100), loose(100, 300)}, {{0, {100, 100}, {100, 300}}}),
+         {{{92, 200}, Blue}, {{100, 200}, 0}}},
+        {"good", household({loose(100, 300), loose(300, 320)}, {{1, {100, 300}, {300, 320}}}),
+         {{{200, 335}, 0xFF448800}}},
+        {"unknown type draws nothing", household({loose(100, 300), loose(300, 300)}, {{7, {100, 300}, {300, 300}}}),
+         {{{200, 317}, 0}}},
+    };
+    for (const Scene &scene : scenes)
+        checkProbes(scene);
+
+    // The dash-dot-dot kinds: thin, broken lines in their colours.
+    for (const auto &[sel, colour] : {std::pair{3, QRgb(0xFFCC14DA)}, std::pair{4, QRgb(0xFF14DA36)}}) {
+        const QImage image = render(household({loose(100, 300), loose(300, 300)}, {{sel, {100, 300}, {300, 300}}}));
+        const int ink = Pixels::countInk(image, QRect(130, 315, 140, 5), colour);
+        QVERIFY2(ink > 20 && ink < 140, qPrintable(QString::number(ink) + Pixels::keep(image, QStringLiteral("dashed"))));
+    }
+    // Trouble draws the hatched line along the middle level.
+    const QImage trouble = render(household({loose(100, 300), loose(300, 300)}, {{2, {100, 300}, {300, 300}}}));
+    QVERIFY(Pixels::hasInk(trouble, {200, 311}, 0xFFF81F1F, 3));
+}
+
+void TestGenogramPainter::symbolsAndMarks()
+{
+    const auto child = [](int sinken) {
+        return person(5, 380, 450, "男", [sinken](DispData &p) { p.Sinken = sinken; });
+    };
+    const Scene scenes[] = {
+        {"central boy: inner square 4 in at top and left, 5 at right and bottom",
+         household({person(0, 380, 450, "男", central)}),
+         {{{380, 454}, Black}, {{400, 475}, Black}, {{380, 495}, Black}, {{359, 475}, Black}, {{380, 462}, 0}}},
+        {"custody mother: red circle", household({child(1)}), {{{374, 487}, Red}}},
+        {"custody father: teal square", household({child(2)}), {{{375, 488}, 0xFF008080}, {{380, 488}, 0}}},
+        {"custody unknown: small triangle", household({child(3)}), {{{380, 493}, Black}}},
+        {"no custody", household({child(0)}), {{{374, 487}, 0}, {{380, 493}, 0}}},
+    };
+    for (const Scene &scene : scenes)
+        checkProbes(scene);
+}
+
+void TestGenogramPainter::fillsAndOutlines()
+{
+    const auto deceased = [](DispData &p) {
+        p.Sibou = 1;
+        p.Brush_color = 0xFFCFCFCF;
+    };
+    const auto unknown = [](DispData &p) { p.SyousaiFumei = 1; };
+    const QImage image = render(household({person(5, 100, 100, "男", deceased), person(5, 200, 100, "女", deceased),
+                                           person(5, 300, 100, "", deceased), person(5, 400, 100, "男")}));
+    QCOMPARE(image.pixel(90, 140), 0xFFCFCFCFu);
+    QCOMPARE(image.pixel(200, 125), 0xFFCFCFCFu);
+    QCOMPARE(image.pixel(300, 135), 0xFFFFFFFFu); // the triangle stays white
+    QCOMPARE(image.pixel(390, 140), 0xFFFFFFFFu);
+
+    // Round the outline: details unknown dot the circle but never the square.
+    const auto gaps = [](const QImage &picture, int cx, int cy, bool square) {
+        int ink = 0;
+        int blank = 0;
+        for (int i = 0; i < 100; ++i) {
+            const double angle = 2 * M_PI * i / 100;
+            QPoint at;
+            if (square)
+                at = QPoint(cx - 25 + i / 2, cy - 25);
+            else
+                at = QPoint(int(std::lround(cx + 25 * std::cos(angle))), int(std::lround(cy + 25 * std::sin(angle))));
+            (Pixels::hasInk(picture, at, Black, 0) ? ink : blank)++;
+        }
+        return std::pair{ink, blank};
+    };
+    const QImage unknowns = render(household({person(5, 100, 100, "女", unknown), person(5, 300, 100, "男", unknown),
+                                              person(5, 500, 100, "女")}));
+    const auto [dottedInk, dottedGaps] = gaps(unknowns, 100, 125, false);
+    QVERIFY2(dottedInk > 10 && dottedGaps > 10, qPrintable(Pixels::keep(unknowns, QStringLiteral("unknowns"))));
+    QCOMPARE(gaps(unknowns, 300, 125, true).second, 0);
+    QVERIFY(gaps(unknowns, 500, 125, false).second < 5);
+
+    // Each redraw repaints the ground but for the right and bottom edges, which keep the frame.
+    QCOMPARE(image.pixel(0, 300), 0xFFFFFFFEu);
+    QCOMPARE(image.pixel(749, 300), 0xFFA6A0A0u);
+    QCOMPARE(image.pixel(300, 597), 0xFFA6A0A0u);
+}
+
+void TestGenogramPainter::textsOfAPerson()
+{
+    const auto withAge = [](int age) { return person(5, 380, 450, "男", [age](DispData &p) { p.Age = age; }); };
+    const QRect ageBox(373, 462, 20, 24);
+    QVERIFY(Pixels::countInk(render(household({withAge(0)})), ageBox, Blue) > 3);
+    QCOMPARE(Pixels::countInk(render(household({withAge(-1)})), ageBox, Blue), 0);
+
+    // A name crossing a line gets a white halo on it: the line is broken where the text runs.
+    const auto named = [](DispData &p) {
+        p.Name_disp = 1;
+        p.Name = QStringLiteral("山田太郎");
+    };
+    const QImage halo = render(household({person(0, 380, 450, "男", named), person(1, 500, 465)}));
+    const QRect nameBox(384, 430, 96, 20);
+    QVERIFY2(Pixels::countInk(halo, nameBox, Blue) > 20, qPrintable(Pixels::keep(halo, QStringLiteral("halo"))));
+    int whiteOnLine = 0;
+    for (int y = 439; y <= 440; ++y)
+        for (int x = 386; x < 440; ++x) {
+            const QRgb pixel = halo.pixel(x, y);
+            whiteOnLine += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 180 ? 1 : 0;
+        }
+    QVERIFY2(whiteOnLine > 3, qPrintable(Pixels::keep(halo, QStringLiteral("halo"))));
+    QVERIFY(Pixels::hasInk(halo, {470, 440}, Black, 0)); // the line itself, beyond the text
+
+    // A long annotation wraps inside its 110-unit box centred on Y + 60.
+    const QImage annotated = render(household({person(5, 380, 450, "男", [](DispData &p) {
+        p.Tyusyaku = QStringLiteral("小学五年生で不登校気味、週に二回ほど欠席している");
+    })}));
+    const int above = Pixels::countInk(annotated, QRect(330, 470, 111, 30), Blue);
+    const int below = Pixels::countInk(annotated, QRect(330, 515, 111, 35), Blue);
+    const int outside = Pixels::countInk(annotated, QRect(442, 460, 60, 100), Blue) +
+                        Pixels::countInk(annotated, QRect(270, 460, 58, 100), Blue);
+    QVERIFY2(above > 10 && below > 10 && outside == 0, qPrintable(Pixels::keep(annotated, QStringLiteral("annotation"))));
+}
+
+void TestGenogramPainter::conflictLineSteps()
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        GenogramPainter::drawConflictLine(painter, 100, 100, 160, 100, 10000);
+    }
+    const QRgb red = 0xFFF81F1F;
+    // Eleven 6-unit steps with a tick 6 above and below each end; the last passes the end.
+    for (int x = 106; x <= 166; x += 6) {
+        QVERIFY2(Pixels::hasInk(image, {x, 95}, red), qPrintable(Pixels::keep(image, QStringLiteral("conflict"))));
+        QVERIFY(Pixels::hasInk(image, {x, 105}, red));
+    }
+    QVERIFY(Pixels::hasInk(image, {109, 100}, red));
+    QVERIFY(Pixels::isBlank(image, {109, 95}));
+    QVERIFY(Pixels::isBlank(image, {172, 100}));
+    QVERIFY(Pixels::isBlank(image, {100, 95}));
+}
+
+void TestGenogramPainter::enclosure()
+{
+    const GenogramData empty = household({});
+    const QImage ground = render(empty);
+    QCOMPARE(render(empty, {{100, 100}, {300, 100}}), ground);
+    QCOMPARE(render(empty, {{100, 100}, {300, 100}, {300, 300}}), ground);
+
+    const std::vector<QPoint> five{{100, 100}, {100, 400}, {500, 400}, {500, 100}, {650, 500}};
+    const QImage shape = render(empty, five);
+    // The closing line from point 3 back to point 0 is dotted blue.
+    int ink = 0;
+    for (int x = 150; x < 450; ++x)
+        ink += Pixels::hasInk(shape, {x, 100}, Blue, 0) ? 1 : 0;
+    QVERIFY2(ink > 50 && ink < 290, qPrintable(Pixels::keep(shape, QStringLiteral("enclosure"))));
+    // The curve bulges down towards its control points; point 4 plays no part.
+    QVERIFY(Pixels::countInk(shape, QRect(250, 300, 100, 30), Blue) > 3);
+    QVERIFY(Pixels::countInk(shape, QRect(520, 420, 200, 150), Blue) == 0);
+}
+
+void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
+{
+    std::vector<DispData> persons;
+    for (int i = 0; i < 45; ++i)
+        persons.push_back(person(5, 40 + (i % 9) * 80, 40 + (i / 9) * 110));
+    const QImage image = render(household(std::move(persons)));
+    // The last of 45 persons, at (680, 480): its square's left edge.
+    QVERIFY2(Pixels::hasInk(image, {655, 505}, Black), qPrintable(Pixels::keep(image, QStringLiteral("large"))));
+}
+
+QTEST_MAIN(TestGenogramPainter)
+#include "tst_genogram_painter.moc"
