@@ -42,12 +42,12 @@ HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, A
     m_newButton = makeButton(surface, "New_Btn", QStringLiteral("新規作成"), {1361, 60, 140, 41});
     m_deleteButton = makeButton(surface, "Button1", QStringLiteral("削除"), {1361, 846, 140, 37});
 
-    connect(m_list, &QListWidget::itemClicked, this, &HouseholdListPanel::onItemClicked);
+    connect(m_list, &QListWidget::itemClicked, this, &HouseholdListPanel::Name_ListClick);
     connect(m_newButton, &QPushButton::clicked, this, &HouseholdListPanel::newHouseholdRequested);
-    connect(m_deleteButton, &QPushButton::clicked, this, &HouseholdListPanel::onDeleteClicked);
+    connect(m_deleteButton, &QPushButton::clicked, this, &HouseholdListPanel::Button1Click);
 }
 
-bool HouseholdListPanel::reload()
+bool HouseholdListPanel::SetaiList_Load()
 {
     return guarded(m_ui, [&] {
         const auto households = Households::list(m_db);
@@ -62,7 +62,7 @@ bool HouseholdListPanel::reload()
     });
 }
 
-void HouseholdListPanel::onItemClicked()
+void HouseholdListPanel::Name_ListClick()
 {
     const QListWidgetItem *item = m_list->currentItem();
     m_state.EcomapShown = 0;
@@ -77,12 +77,12 @@ void HouseholdListPanel::onItemClicked()
     emit householdChosen();
 }
 
-void HouseholdListPanel::onDeleteClicked()
+void HouseholdListPanel::Button1Click()
 {
     if (!m_ui.confirm(QStringLiteral("指定の情報を削除しますよろしいですか。")))
         return;
     if (!guarded(m_ui, [&] { Households::markDeleted(m_db, m_state.CurrentSetaiId); }))
         return;
-    reload();
+    SetaiList_Load();
     emit householdDeleted();
 }

@@ -18,7 +18,7 @@ public:
     QListWidget *list() const { return m_list; }
 
     // Refills the list from the database; false when the database could not be read.
-    bool reload();
+    bool SetaiList_Load();
 
 signals:
     // A household was clicked and made current; the shared state is already set.
@@ -28,8 +28,8 @@ signals:
     void householdDeleted();
 
 private:
-    void onItemClicked();
-    void onDeleteClicked();
+    void Name_ListClick();
+    void Button1Click();
 
     Database &m_db;
     Ui &m_ui;

@@ -55,7 +55,7 @@ MainWindow::MainWindow(Database &db, Ui &ui, QWidget *parent) : QMainWindow(pare
     buildSurface();
     setCentralWidget(m_surface);
     resize(DesignSize);
-    clearGenogram();
+    Genogram_ClearCanvas();
 }
 
 MainWindow::~MainWindow() = default;
@@ -144,15 +144,15 @@ void MainWindow::buildSurface()
 
     m_surface->captureDesign();
 
-    connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::onHouseholdChosen);
+    connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::Name_ListChosen);
     connect(m_households, &HouseholdListPanel::newHouseholdRequested, this, [this] {
         showEncloseMode(false);
         m_newHousehold->open();
     });
-    connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::clearGenogram);
+    connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::Genogram_ClearCanvas);
     connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
         findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(true);
-        m_households->reload();
+        m_households->SetaiList_Load();
     });
 }
 
@@ -166,20 +166,28 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::start()
 {
     m_started = true;
-    m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB"));
-    if (!m_households->reload())
+    Database_SetFile();
+    Settings_LoadAtStart();
+}
+
+void MainWindow::Database_SetFile() { m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB")); }
+
+void MainWindow::Settings_LoadAtStart()
+{
+    // The list is the first database access; when it fails, the rest of start-up is skipped.
+    if (!m_households->SetaiList_Load())
         return;
     guarded(m_ui, [&] { m_state.ImageExt = Settings::imageExt(m_db); });
 }
 
-void MainWindow::onHouseholdChosen()
+void MainWindow::Name_ListChosen()
 {
     // The person-level parts of the window start afresh with each household.
     showEncloseMode(false);
     findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(false);
     findChild<QWidget *>(QStringLiteral("Kankeimoto_PNL"))->hide();
     findChild<QListWidget *>(QStringLiteral("Family_LST"))->clear();
-    householdReload();
+    Household_Reload();
 }
 
 void MainWindow::showEncloseMode(bool on)
@@ -188,14 +196,14 @@ void MainWindow::showEncloseMode(bool on)
                                       .arg(on ? QStringLiteral("#d9e0fc") : QStringLiteral("white")));
 }
 
-void MainWindow::householdReload()
+void MainWindow::Household_Reload()
 {
     m_state.Descent_X = 363;
     m_state.Descent_Y = 360;
-    genogramRedraw();
+    Genogram_Redraw();
 }
 
-void MainWindow::genogramRedraw()
+void MainWindow::Genogram_Redraw()
 {
     guarded(m_ui, [&] {
         auto *members = findChild<QListWidget *>(QStringLiteral("Family_List_W"));
@@ -208,4 +216,4 @@ void MainWindow::genogramRedraw()
     });
 }
 
-void MainWindow::clearGenogram() { m_genogram->setImage(GenogramCanvas::blank()); }
+void MainWindow::Genogram_ClearCanvas() { m_genogram->setImage(GenogramCanvas::blank()); }

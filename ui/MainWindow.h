@@ -34,12 +34,14 @@ protected:
 
 private:
     void buildSurface();
-    void onHouseholdChosen();
-    void householdReload();
-    void clearGenogram();
+    void Database_SetFile();
+    void Settings_LoadAtStart();
+    void Name_ListChosen();
+    void Household_Reload();
+    void Genogram_ClearCanvas();
     void showEncloseMode(bool on);
     // Refreshes the hidden member list and draws the current household's genogram.
-    void genogramRedraw();
+    void Genogram_Redraw();
 
     Database &m_db;
     Ui &m_ui;

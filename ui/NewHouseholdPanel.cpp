@@ -50,7 +50,7 @@ NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppS
 
     auto *accept = button(this, "Button8", QStringLiteral("設定"), {196, 120, 76, 30});
     auto *cancel = button(this, "Button7", QStringLiteral("キャンセル"), {278, 120, 80, 30});
-    connect(accept, &QPushButton::clicked, this, &NewHouseholdPanel::onAccept);
+    connect(accept, &QPushButton::clicked, this, &NewHouseholdPanel::Button8Click);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -66,7 +66,7 @@ void NewHouseholdPanel::open()
     raise();
 }
 
-void NewHouseholdPanel::onAccept()
+void NewHouseholdPanel::Button8Click()
 {
     const NewHousehold input{m_name->text(), m_kana->text(), m_male->isChecked(), m_birthDate->text(),
                              m_parentGeneration->isChecked()};

@@ -26,7 +26,7 @@ signals:
     void householdCreated(int setaiId);
 
 private:
-    void onAccept();
+    void Button8Click();
 
     Database &m_db;
     Ui &m_ui;

@@ -145,7 +145,7 @@ int rowClassOf(int code)
     return group ? group->rowClass : -1;
 }
 
-std::optional<GenogramData> load(Database &db, int setaiId, const QDateTime &now, const Options &options)
+std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now, const Options &options)
 {
     const auto household = db.selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI WHERE SETAI_ID = ?"), {setaiId});
     if (!household)

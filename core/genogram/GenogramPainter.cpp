@@ -73,10 +73,10 @@ void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintO
             break;
         case 2:
             if (ecomap)
-                drawConflictLine(painter, relation.second.x() + dx + o.x(), relation.second.y() + h + dy + o.y(),
+                Genogram_DrawConflictLine(painter, relation.second.x() + dx + o.x(), relation.second.y() + h + dy + o.y(),
                                  relation.first.x() + dx + o.x(), relation.first.y() + h + dy + o.y(), scale);
             else
-                drawConflictLine(painter, relation.first.x() + dx, relation.first.y() + h + dy,
+                Genogram_DrawConflictLine(painter, relation.first.x() + dx, relation.first.y() + h + dy,
                                  relation.second.x() + dx, relation.second.y() + h + dy, scale);
             break;
         case 3:
@@ -315,7 +315,7 @@ void drawEnclosure(QPainter &painter, std::span<const QPoint> points, const QPoi
 
 } // namespace
 
-void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale)
+void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale)
 {
     const int sx = x2 < x1 ? -1 : 1;
     const int sy = y2 < y1 ? -1 : 1;
@@ -346,7 +346,7 @@ void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 
     painter.drawLines(pieces.data(), int(pieces.size()));
 }
 
-void drawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
+void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
                const PaintOptions &options, const QSize &canvasSize)
 {
     if (options.variant == PaintOptions::Variant::Genogram) {
@@ -366,8 +366,8 @@ void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enc
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    drawLines(painter, data, enclosure, options, canvas.size());
-    drawSymbols(painter, data, options);
+    Genogram_DrawLines(painter, data, enclosure, options, canvas.size());
+    Genogram_DrawSymbols(painter, data, options);
 }
 
 } // namespace GenogramPainter

@@ -28,14 +28,14 @@ namespace GenogramPainter {
 
 // Background (genogram only), relation lines, family lines with their slashes, the
 // children of other partners, and the household enclosure.
-void drawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
+void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
                const PaintOptions &options, const QSize &canvasSize);
 
 // The person symbols with their marks, ages, names and annotations.
-void drawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options);
+void Genogram_DrawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options);
 
 // The hatched "trouble" line from (x1, y1) towards (x2, y2), in model units.
-void drawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale);
+void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale);
 
 // A complete genogram redraw onto the canvas bitmap: lines, then symbols.
 void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure,

@@ -187,7 +187,7 @@ private:
 
 } // namespace
 
-void drawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options)
+void Genogram_DrawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options)
 {
     Symbols symbols(painter, options);
     for (const DispData &p : data.Disp_list)

@@ -25,7 +25,7 @@ struct Household {
     {
         GenogramLoader::Options options;
         options.alignRows = alignRows;
-        auto data = GenogramLoader::load(t.db(), 1, Now, options);
+        auto data = GenogramLoader::Genogram_LoadPersons(t.db(), 1, Now, options);
         if (!data)
             qFatal("household 1 not loaded");
         return *data;
@@ -205,7 +205,7 @@ void TestGenogramLoader::memberListItemsAndUnknownHousehold()
     QCOMPARE(GenogramLoader::memberListItems(h.t.db(), 1),
              QStringList({"\"O'Hara\",\"本人\",\"1\"", "\"一郎\",\"父親\",\"2\""}));
     QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
-    QVERIFY(!GenogramLoader::load(h.t.db(), 77, Now, {}).has_value());
+    QVERIFY(!GenogramLoader::Genogram_LoadPersons(h.t.db(), 77, Now, {}).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestGenogramLoader)

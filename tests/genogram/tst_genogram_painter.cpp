@@ -279,7 +279,7 @@ void TestGenogramPainter::conflictLineSteps()
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        GenogramPainter::drawConflictLine(painter, 100, 100, 160, 100, 10000);
+        GenogramPainter::Genogram_DrawConflictLine(painter, 100, 100, 160, 100, 10000);
     }
     const QRgb red = 0xFFF81F1F;
     // Eleven 6-unit steps with a tick 6 above and below each end; the last passes the end.
