@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Database;
+
+// Adding persons to a household relative to a base person already drawn.
+namespace Relatives {
+
+// A person can serve as the base for adding a relative when its code is 0 or ends in 0.
+bool canServeAsBase(int castSel);
+
+// The relationships offered from a base person, in the order of their choice indexes.
+QStringList choicesFor(int baseCastSel);
+
+// Horizontal offsets from the descent line for the children of the central parents when
+// there are `count` of them; index beyond the count gives 0.
+int childOffset(int count, int index);
+
+struct NewMember {
+    int baseCastSel = 0;
+    QPoint slot;      // the base person as drawn (SX, SY)
+    int choice = -1;  // index into choicesFor(baseCastSel)
+    QString name;
+    QString kana;
+    std::optional<bool> male; // the sex buttons; none when neither is pressed
+    QString birthDate;        // "yyyy/mm/dd" or empty
+    bool divorced = false;
+    bool separated = false;
+    bool detailsUnknown = false;
+};
+
+struct Household {
+    int setaiId = 0;
+    int descentX = 363;
+    int descentY = 360;
+    int parentsRowY = 0; // Row_Y[2] of the last drawing; 0 when no parent was drawn
+};
+
+struct Added {
+    int castId = 0;      // 0 when refused
+    QString refusal;     // the message when refused
+};
+
+// Stores the new person with its code, position, sex, flags and relationship text, and
+// re-spaces its row where the rules say so. Refuses (with the message to show, storing
+// nothing) when the group the person would join is full. Throws InputError for a birth
+// date that is no date.
+Added add(Database &db, const Household &household, const NewMember &member);
+
+// A related person outside the family at the fixed spot (120, 250); returns its id.
+int addOtherRelated(Database &db, int setaiId, int baseCastId, const QDate &today);
+
+} // namespace Relatives
