@@ -1,5 +1,6 @@
 #include "BitmapView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -26,4 +27,26 @@ void BitmapView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), m_image);
+}
+
+void BitmapView::mousePressEvent(QMouseEvent *event)
+{
+    m_afterDoubleClick = false;
+    emit mousePressed(toBitmap(event->position()), event->button());
+}
+
+void BitmapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pixel = toBitmap(event->position());
+    emit mouseReleased(pixel, event->button());
+    // The release that ends a double click is no new click.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_afterDoubleClick)
+        emit clicked(pixel);
+    m_afterDoubleClick = false;
+}
+
+void BitmapView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_afterDoubleClick = true;
+    emit doubleClicked(toBitmap(event->position()));
 }

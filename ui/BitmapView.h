@@ -16,9 +16,22 @@ public:
     // The bitmap pixel under a point of this control, rounded half to even.
     QPoint toBitmap(const QPointF &widgetPoint) const;
 
+signals:
+    // Pointer events in bitmap pixels. `clicked` follows a left-button release inside
+    // the view, as a click does; a double click sends `doubleClicked` in place of its
+    // second press.
+    void mousePressed(const QPoint &pixel, Qt::MouseButton button);
+    void mouseReleased(const QPoint &pixel, Qt::MouseButton button);
+    void clicked(const QPoint &pixel);
+    void doubleClicked(const QPoint &pixel);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QImage m_image;
+    bool m_afterDoubleClick = false;
 };

@@ -1,6 +1,9 @@
 #include "MainWindow.h"
 
+#include "AddMemberPanel.h"
 #include "BitmapView.h"
+#include "GenogramCanvasController.h"
+#include "MemberDetailsPanel.h"
 #include "Controls.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
@@ -95,15 +98,11 @@ void MainWindow::buildSurface()
     button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
     button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
     button(s, "Button9", QStringLiteral("その他関係者追加"), {36, 672, 120, 29});
-    frame(s, "Cast_Tuika_PNL", {420, 73, 356, 280}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
-        ->hide();
-    place(new QListWidget(s), "Family_List_W", {789, 816, 200, 253})->hide();
-
-    auto *details = frame(s, "Family_Set_Pnl", {808, 60, 537, 822}, QStringLiteral("background: white;"));
-    frame(details, "Kankeimoto_PNL", {236, 384, 268, 64})->hide();
-    auto *familyFrame = frame(details, "Family_LST_Frame", {24, 280, 200, 169});
-    place(new QListWidget(familyFrame), "Family_LST", {0, 0, 200, 169});
-    frame(details, "Renkei_Re", {8, 460, 521, 354})->setEnabled(false);
+    m_addMember = new AddMemberPanel(s, m_db, m_ui, m_state);
+    m_addMember->hide();
+    m_memberList = place(new QListWidget(s), "Family_List_W", {789, 816, 200, 253});
+    m_memberList->hide();
+    m_details = new MemberDetailsPanel(s, m_db, m_ui, m_state);
 
     frame(s, "KazokuTuika_Sel_PNL", {616, 244, 149, 90})->hide();
     label(s, "Label19", QStringLiteral("作成日"), {1253, 5, 46, 22});
@@ -122,9 +121,7 @@ void MainWindow::buildSurface()
         shift->setStyleSheet(QStringLiteral("background: white;"));
     }
 
-    m_encloseFrame = frame(s, "Rectangle17", {332, 16, 155, 37});
-    showEncloseMode(false);
-    QWidget *enclose = m_encloseFrame;
+    auto *enclose = frame(s, "Rectangle17", {332, 16, 155, 37});
     button(enclose, "Button13", QStringLiteral("世帯を囲む"), {5, 4, 76, 29});
     button(enclose, "Button14", QStringLiteral("終了"), {85, 4, 65, 29});
 
@@ -144,9 +141,19 @@ void MainWindow::buildSurface()
 
     m_surface->captureDesign();
 
+    m_canvas = new GenogramCanvasController(s, *m_genogram, m_db, m_ui, m_state);
+    m_addMember->joinSexGroup(m_newHousehold->sexGroup());
+    connect(m_canvas, &GenogramCanvasController::redrawRequested, this, &MainWindow::Genogram_Redraw);
+    connect(m_canvas, &GenogramCanvasController::addRelativeRequested, m_addMember, &AddMemberPanel::Button3Click);
+    connect(m_canvas, &GenogramCanvasController::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
+    connect(m_canvas, &GenogramCanvasController::personSelected, this, [this] { m_details->showPerson(*m_memberList); });
+    connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
+    connect(m_details, &MemberDetailsPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
+    connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, &MainWindow::Household_Reload);
+
     connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::Name_ListChosen);
     connect(m_households, &HouseholdListPanel::newHouseholdRequested, this, [this] {
-        showEncloseMode(false);
+        m_canvas->Enclose_End();
         m_newHousehold->open();
     });
     connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::Genogram_ClearCanvas);
@@ -183,18 +190,11 @@ void MainWindow::Settings_LoadAtStart()
 void MainWindow::Name_ListChosen()
 {
     // The person-level parts of the window start afresh with each household.
-    showEncloseMode(false);
-    findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(false);
-    findChild<QWidget *>(QStringLiteral("Kankeimoto_PNL"))->hide();
-    findChild<QListWidget *>(QStringLiteral("Family_LST"))->clear();
+    m_canvas->Enclose_End();
+    m_details->resetForHousehold();
     Household_Reload();
 }
 
-void MainWindow::showEncloseMode(bool on)
-{
-    m_encloseFrame->setStyleSheet(QStringLiteral("QFrame#Rectangle17 { background: %1; }")
-                                      .arg(on ? QStringLiteral("#d9e0fc") : QStringLiteral("white")));
-}
 
 void MainWindow::Household_Reload()
 {
@@ -206,9 +206,8 @@ void MainWindow::Household_Reload()
 void MainWindow::Genogram_Redraw()
 {
     guarded(m_ui, [&] {
-        auto *members = findChild<QListWidget *>(QStringLiteral("Family_List_W"));
-        members->clear();
-        members->addItems(GenogramLoader::memberListItems(m_db, m_state.CurrentSetaiId));
+        m_memberList->clear();
+        m_memberList->addItems(GenogramLoader::memberListItems(m_db, m_state.CurrentSetaiId));
         QImage canvas = m_genogram->image();
         Genogram::redraw(m_db, m_state, canvas);
         m_genogram->setImage(std::move(canvas));

@@ -4,8 +4,11 @@
 
 #include <QMainWindow>
 
+class AddMemberPanel;
 class BitmapView;
-class QFrame;
+class GenogramCanvasController;
+class MemberDetailsPanel;
+class QListWidget;
 class QLineEdit;
 class Database;
 class HouseholdListPanel;
@@ -39,7 +42,6 @@ private:
     void Name_ListChosen();
     void Household_Reload();
     void Genogram_ClearCanvas();
-    void showEncloseMode(bool on);
     // Refreshes the hidden member list and draws the current household's genogram.
     void Genogram_Redraw();
 
@@ -50,7 +52,10 @@ private:
 
     ScaledSurface *m_surface = nullptr;
     BitmapView *m_genogram = nullptr;
-    QFrame *m_encloseFrame = nullptr;
+    QListWidget *m_memberList = nullptr;
+    AddMemberPanel *m_addMember = nullptr;
+    MemberDetailsPanel *m_details = nullptr;
+    GenogramCanvasController *m_canvas = nullptr;
     QLineEdit *m_registDate = nullptr;
     HouseholdListPanel *m_households = nullptr;
     NewHouseholdPanel *m_newHousehold = nullptr;

@@ -1,0 +1,116 @@
+#include "AddMemberPanel.h"
+
+#include "AppState.h"
+#include "Controls.h"
+#include "Guarded.h"
+#include "cases/Relatives.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QToolButton>
+
+AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
+    : QFrame(parent), m_db(db), m_ui(ui), m_state(state)
+{
+    setObjectName(QStringLiteral("Cast_Tuika_PNL"));
+    setGeometry(420, 73, 356, 280);
+    setStyleSheet(QStringLiteral("QFrame#Cast_Tuika_PNL { background: white; border: 1px solid #b4b4b4; }"));
+
+    using namespace Controls;
+    label(this, "Add_cast_name_Label", QStringLiteral("氏名"), {10, 10, 40, 24});
+    m_name = edit(this, "Add_cast_name", 32, {52, 10, 130, 24});
+    label(this, "Add_cast_kana_Label", QStringLiteral("カナ"), {190, 10, 36, 24});
+    m_kana = edit(this, "Add_cast_kana", 32, {228, 10, 118, 24});
+
+    m_male = radio(this, "N_Otoko", QStringLiteral("男"), {52, 42, 50, 24});
+    m_female = radio(this, "N_ONNA", QStringLiteral("女"), {104, 42, 50, 24});
+
+    label(this, "Tuika_Seinengappi_Label", QStringLiteral("生年月日"), {10, 74, 64, 24});
+    m_birthDate = edit(this, "Tuika_Seinengappi", 10, {76, 74, 106, 24});
+    m_birthDate->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
+    m_dateButton = place(new QToolButton(this), "Image5", {186, 74, 26, 24});
+    m_dateButton->setText(QStringLiteral("…"));
+    m_dateButton->setToolTip(QStringLiteral("生年月日"));
+
+    m_divorced = place(new QCheckBox(QStringLiteral("離婚"), this), "RIKON_CB", {10, 106, 70, 24});
+    m_separated = place(new QCheckBox(QStringLiteral("別居"), this), "BEKKYO_CB", {84, 106, 70, 24});
+    m_unknown = place(new QCheckBox(QStringLiteral("詳細不明"), this), "FUMEI_CB", {158, 106, 90, 24});
+
+    label(this, "Add_PNL_Zokugara_Label", QStringLiteral("続柄"), {10, 138, 40, 24});
+    m_relationships = place(new QListWidget(this), "Add_PNL_Zokugara", {52, 138, 170, 132});
+
+    auto *accept = button(this, "SEttei", QStringLiteral("設定"), {232, 200, 114, 32});
+    auto *cancel = button(this, "Button5", QStringLiteral("キャンセル"), {232, 238, 114, 32});
+    connect(accept, &QPushButton::clicked, this, &AddMemberPanel::SEtteiClick);
+    connect(cancel, &QPushButton::clicked, this, &AddMemberPanel::Button4Click);
+}
+
+void AddMemberPanel::joinSexGroup(QButtonGroup *group)
+{
+    group->addButton(m_male);
+    group->addButton(m_female);
+}
+
+void AddMemberPanel::Button3Click()
+{
+    m_name->clear();
+    m_kana->clear();
+    m_birthDate->clear();
+    m_divorced->setChecked(false);
+    m_separated->setChecked(false);
+    m_unknown->setChecked(false);
+    if (auto *agencies = window()->findChild<QWidget *>(QStringLiteral("Renkei_Re")))
+        agencies->setEnabled(false);
+    m_relationships->clear();
+    m_relationships->addItems(Relatives::choicesFor(m_state.BaseCastSel));
+    show();
+    raise();
+    m_name->setFocus();
+}
+
+void AddMemberPanel::SEtteiClick()
+{
+    const int choice = m_relationships->currentRow();
+    if (!m_relationships->currentItem() || choice < 0) {
+        m_ui.information(QStringLiteral("続柄を設定してください。"));
+        return;
+    }
+    Relatives::NewMember member;
+    member.baseCastSel = m_state.BaseCastSel;
+    const auto &persons = m_state.genogram.Disp_list;
+    if (m_state.HitSlotIndex >= 0 && size_t(m_state.HitSlotIndex) < persons.size())
+        member.slot = QPoint(persons[size_t(m_state.HitSlotIndex)].X, persons[size_t(m_state.HitSlotIndex)].Y);
+    member.choice = choice;
+    member.name = m_name->text();
+    member.kana = m_kana->text();
+    if (m_male->isChecked() || m_female->isChecked())
+        member.male = m_male->isChecked();
+    member.birthDate = m_birthDate->text();
+    member.divorced = m_divorced->isChecked();
+    member.separated = m_separated->isChecked();
+    member.detailsUnknown = m_unknown->isChecked();
+
+    Relatives::Household household;
+    household.setaiId = m_state.CurrentSetaiId;
+    household.descentX = m_state.Descent_X;
+    household.descentY = m_state.Descent_Y;
+    household.parentsRowY = m_state.genogram.Row_Y[2];
+
+    Relatives::Added added;
+    if (!guarded(m_ui, [&] { added = Relatives::add(m_db, household, member); }))
+        return;
+    if (!added.refusal.isEmpty()) {
+        m_ui.information(added.refusal);
+        return;
+    }
+    m_state.CurrentCastId = added.castId;
+    hide();
+    emit redrawRequested();
+}
+
+void AddMemberPanel::Button4Click()
+{
+    hide();
+    emit redrawRequested();
+}

@@ -1,0 +1,376 @@
+#include "MemberDetailsPanel.h"
+
+#include "AppState.h"
+#include "Controls.h"
+#include "Guarded.h"
+#include "cases/Members.h"
+#include "genogram/RelationshipCodes.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+
+namespace {
+
+constexpr int CastIdRole = Qt::UserRole;
+constexpr int RelationshipRole = Qt::UserRole + 1;
+
+// The "ListBox_Kazoku" row: the name at 5 (100 wide) and the relationship at 101.
+class KazokuItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+        const double scale = option.rect.width() / 221.0;
+        const QRect row = option.rect;
+        const QRect name(row.left() + int(5 * scale), row.top(), int(96 * scale), row.height());
+        const QRect relationship(row.left() + int(101 * scale), row.top(), int(120 * scale), row.height());
+        painter->save();
+        painter->setFont(option.font);
+        painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+        painter->drawText(relationship, Qt::AlignLeft | Qt::AlignVCenter, index.data(RelationshipRole).toString());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), option.fontMetrics.height() + 6};
+    }
+};
+
+// A hidden member list item: "name","relationship","id".
+struct Member {
+    QString name;
+    QString relationship;
+    int castId = 0;
+};
+
+Member parseMember(const QString &item)
+{
+    QString inner = item;
+    if (inner.startsWith(u'"'))
+        inner.remove(0, 1);
+    if (inner.endsWith(u'"'))
+        inner.chop(1);
+    QStringList fields = inner.split(QStringLiteral("\",\""));
+    Member member;
+    if (fields.size() < 3)
+        return member;
+    member.castId = fields.takeLast().toInt();
+    member.relationship = fields.takeLast();
+    member.name = fields.join(QStringLiteral("\",\""));
+    return member;
+}
+
+} // namespace
+
+MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
+    : QFrame(parent), m_db(db), m_ui(ui), m_state(state)
+{
+    setObjectName(QStringLiteral("Family_Set_Pnl"));
+    setGeometry(808, 60, 537, 822);
+    setStyleSheet(QStringLiteral("QFrame#Family_Set_Pnl { background: white; }"));
+
+    using namespace Controls;
+    label(this, "Cast_name_Label", QStringLiteral("氏名"), {10, 10, 56, 24});
+    m_name = edit(this, "Cast_name", 32, {70, 10, 180, 24});
+    label(this, "Cast_kana_Label", QStringLiteral("カナ"), {262, 10, 40, 24});
+    m_kana = edit(this, "Cast_kana", 32, {304, 10, 200, 24});
+
+    label(this, "SEINENGAPPI_Label", QStringLiteral("生年月日"), {10, 42, 56, 24});
+    m_birthDate = edit(this, "SEINENGAPPI", 10, {70, 42, 110, 24});
+    m_birthDate->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
+    auto *dateButton = place(new QToolButton(this), "Image25", {184, 42, 26, 24});
+    dateButton->setText(QStringLiteral("…"));
+    dateButton->setToolTip(QStringLiteral("生年月日"));
+    m_sex = {radio(this, "S_Otoko", QStringLiteral("男"), {262, 42, 50, 24}),
+             radio(this, "S_Onna", QStringLiteral("女"), {314, 42, 50, 24}),
+             radio(this, "S_Fumei", QStringLiteral("不明"), {366, 42, 60, 24})};
+    m_sexGroup = new QButtonGroup(this);
+    for (QRadioButton *button : m_sex)
+        m_sexGroup->addButton(button);
+
+    label(this, "Zip_Edit_Label", QStringLiteral("〒"), {10, 74, 56, 24});
+    m_zip = edit(this, "Zip_Edit", 10, {70, 74, 110, 24});
+    m_zip->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), m_zip));
+    label(this, "Tel1_Label", QStringLiteral("TEL"), {262, 74, 40, 24});
+    m_tel = edit(this, "Tel1", 15, {304, 74, 200, 24});
+    label(this, "Addr1_Edit_Label", QStringLiteral("住所"), {10, 106, 56, 24});
+    m_addr1 = edit(this, "Addr1_Edit", 32, {70, 106, 434, 24});
+    m_addr2 = edit(this, "Addr2_Edit", 32, {70, 138, 434, 24});
+    label(this, "Gakkou_Label", QStringLiteral("職業・学校"), {10, 170, 80, 24});
+    m_job = edit(this, "Gakkou", 32, {92, 170, 412, 24});
+    label(this, "TYUSYAKU_Label", QStringLiteral("注釈"), {10, 202, 56, 24});
+    m_tyusyaku = edit(this, "TYUSYAKU", 40, {70, 202, 434, 24});
+
+    m_main = place(new QCheckBox(QStringLiteral("メイン"), this), "Main_CB", {10, 236, 76, 24});
+    m_nameDisp = place(new QCheckBox(QStringLiteral("名前表示"), this), "NAME_HYOUJI", {88, 236, 86, 24});
+    m_deceased = place(new QCheckBox(QStringLiteral("死亡"), this), "SIBOU", {176, 236, 66, 24});
+    m_unknown = place(new QCheckBox(QStringLiteral("詳細不明"), this), "SYOUSAI_FUMEI", {244, 236, 86, 24});
+    m_divorced = place(new QCheckBox(QStringLiteral("離婚"), this), "BETURI", {332, 236, 66, 24});
+    m_separated = place(new QCheckBox(QStringLiteral("別居"), this), "BEKKYO", {400, 236, 66, 24});
+
+    auto *familyFrame = place(new QFrame(this), "Family_LST_Frame", {24, 280, 200, 169});
+    m_family = place(new QListWidget(familyFrame), "Family_LST", {0, 0, 200, 169});
+    m_family->setItemDelegate(new KazokuItemDelegate(m_family));
+
+    // The relation type of the selected pair; the hidden dummy releases the others.
+    m_relationGroup = new QButtonGroup(this);
+    m_relationGroup->setObjectName(QStringLiteral("kankemoto"));
+    const QString relationLabels[] = {QStringLiteral("関係あり"), QStringLiteral("良好"), QStringLiteral("トラブル"),
+                                      QStringLiteral("希薄"), QStringLiteral("不明"), QStringLiteral("解除")};
+    for (int tag = 0; tag < 6; ++tag) {
+        auto *relation = new QToolButton(this);
+        relation->setObjectName(QStringLiteral("Btn%1").arg(tag + 1));
+        relation->setGeometry(236 + (tag % 3) * 90, 280 + (tag / 3) * 32, 86, 28);
+        relation->setText(relationLabels[tag]);
+        relation->setCheckable(true);
+        m_relationGroup->addButton(relation, tag);
+        connect(relation, &QToolButton::clicked, this, [this, tag] { Btn1Click(tag); });
+    }
+    m_relationDummy = place(new QToolButton(this), "Dummy_SB1", {236, 280, 1, 1});
+    m_relationDummy->setCheckable(true);
+    m_relationDummy->hide();
+    m_relationGroup->addButton(m_relationDummy, -2);
+
+    m_custodyBox = place(new QGroupBox(QStringLiteral("親権"), this), "SINKEN", {236, 344, 268, 38});
+    m_custody = {radio(m_custodyBox, "RYOUSIN", QStringLiteral("両親"), {8, 12, 62, 22}),
+                 radio(m_custodyBox, "HAHAOYA", QStringLiteral("母親"), {72, 12, 62, 22}),
+                 radio(m_custodyBox, "TITIOYA", QStringLiteral("父親"), {136, 12, 62, 22}),
+                 radio(m_custodyBox, "FUMEI", QStringLiteral("不明"), {200, 12, 62, 22})};
+    m_custodyGroup = new QButtonGroup(this);
+    for (int i = 0; i < 4; ++i)
+        m_custodyGroup->addButton(m_custody[size_t(i)], i);
+    m_custodyBox->hide();
+
+    m_sourcesPanel = place(new QFrame(this), "Kankeimoto_PNL", {236, 384, 268, 64});
+    m_sourceGroup = new QButtonGroup(this);
+    m_sourceGroup->setObjectName(QStringLiteral("kankeSaki"));
+    const char *slotButtons[] = {"SpeedButton2", "SpeedButton1"};
+    const char *slotEdits[] = {"Kankeimei1", "Kankeimei2"};
+    const char *setButtons[] = {"Button10", "Button2"};
+    for (int slot = 1; slot <= 2; ++slot) {
+        const int y = 4 + (slot - 1) * 30;
+        auto *choose = place(new QToolButton(m_sourcesPanel), slotButtons[slot - 1], {0, y, 64, 26});
+        choose->setText(QStringLiteral("関係元%1").arg(slot));
+        choose->setCheckable(true);
+        m_sourceGroup->addButton(choose);
+        m_sourceLabels[size_t(slot - 1)] = edit(m_sourcesPanel, slotEdits[slot - 1], 40, {68, y, 140, 26});
+        m_sourceLabels[size_t(slot - 1)]->setReadOnly(true);
+        m_sourceSetButtons[size_t(slot - 1)] = button(m_sourcesPanel, setButtons[slot - 1], QStringLiteral("セット"),
+                                                      {212, y, 54, 26});
+        m_sourceSetButtons[size_t(slot - 1)]->setEnabled(false);
+        connect(choose, &QToolButton::clicked, this, [this, slot] { chooseRelationSource(slot); });
+        connect(m_sourceSetButtons[size_t(slot - 1)], &QAbstractButton::clicked, this,
+                [this, slot] { storeRelationSource(slot); });
+    }
+    m_sourcesPanel->hide();
+
+    auto *save = button(this, "Button6", QStringLiteral("設定"), {24, 460, 100, 32});
+    m_deleteButton = button(this, "Del_BTN", QStringLiteral("家族,関係者削除"), {132, 460, 160, 32});
+    m_deleteButton->hide();
+
+    // Kept hidden: the radio form of the relationship labels, read through its index.
+    m_zokugaraBox = place(new QGroupBox(QStringLiteral("続柄"), this), "GroupBox2", {300, 456, 230, 40});
+    m_zokugaraGroup = new QButtonGroup(this);
+    const QStringList &labels = Members::zokugaraList();
+    for (int tag = 0; tag < labels.size(); ++tag) {
+        auto *item = new QRadioButton(labels[tag], m_zokugaraBox);
+        item->setObjectName(QStringLiteral("Zokugara%1").arg(tag + 1));
+        m_zokugaraGroup->addButton(item, tag);
+    }
+    connect(m_zokugaraGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_state.SelectedZokugaraIndex = tag; });
+    m_zokugaraBox->hide();
+
+    m_bikou = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
+    // The memo keeps a white ground whatever style the platform gives it.
+    m_bikou->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
+    connect(m_bikou, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_bikou->toPlainText().size() > 100)
+            m_bikou->setPlainText(m_bikou->toPlainText().left(100));
+    });
+    m_bikou->hide();
+
+    auto *agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
+    agencies->setEnabled(false);
+
+    connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::Button6Click);
+    connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::Del_BTNClick);
+    connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::Family_LSTClick);
+}
+
+void MemberDetailsPanel::releaseRelationButtons() { m_relationDummy->setChecked(true); }
+
+void MemberDetailsPanel::resetSelection()
+{
+    releaseRelationButtons();
+    m_sourcesPanel->hide();
+    for (QLineEdit *label : m_sourceLabels)
+        label->clear();
+}
+
+void MemberDetailsPanel::resetForHousehold()
+{
+    m_sourcesPanel->hide();
+    for (QLineEdit *label : m_sourceLabels)
+        label->clear();
+    m_state.KankeimotoSlot = 0;
+    m_family->clear();
+    findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(false);
+}
+
+void MemberDetailsPanel::showPerson(const QListWidget &memberList)
+{
+    guarded(m_ui, [&] {
+        const auto person = Members::load(m_db, m_state.CurrentCastId);
+        if (!person)
+            return;
+        m_sourcesPanel->setVisible(person->otherRelated);
+        m_custodyBox->setVisible(RelationshipCodes::isDescendant(person->castSel));
+
+        m_family->clear();
+        for (int i = 0; i < memberList.count(); ++i) {
+            const Member member = parseMember(memberList.item(i)->text());
+            if (member.castId == m_state.CurrentCastId)
+                continue;
+            auto *item = new QListWidgetItem(member.name, m_family);
+            item->setData(CastIdRole, member.castId);
+            item->setData(RelationshipRole, member.relationship);
+        }
+        m_state.PartnerCastId = 0;
+        m_family->setFocus();
+        m_deleteButton->show();
+
+        const Members::Details &d = person->details;
+        m_name->setText(d.name);
+        m_kana->setText(d.kana);
+        m_birthDate->setText(d.birthDate);
+        m_zip->setText(d.zip);
+        m_addr1->setText(d.addr1);
+        m_addr2->setText(d.addr2);
+        m_tel->setText(d.tel);
+        m_job->setText(d.job);
+        m_bikou->setPlainText(d.bikou);
+        m_tyusyaku->setText(d.tyusyaku);
+        const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
+        m_sex[size_t(sex)]->setChecked(true);
+        m_state.SelectedZokugaraIndex = d.zokugaraIndex;
+        if (QAbstractButton *item = m_zokugaraGroup->button(d.zokugaraIndex)) {
+            item->setChecked(true);
+        } else {
+            m_zokugaraGroup->setExclusive(false);
+            for (QAbstractButton *button : m_zokugaraGroup->buttons())
+                button->setChecked(false);
+            m_zokugaraGroup->setExclusive(true);
+        }
+        if (QAbstractButton *custody = m_custodyGroup->button(person->sinken))
+            custody->setChecked(true);
+        m_nameDisp->setChecked(d.nameDisp);
+        m_main->setChecked(d.main);
+        m_unknown->setChecked(d.detailsUnknown);
+        m_deceased->setChecked(d.deceased);
+        m_divorced->setChecked(d.divorced);
+        m_separated->setChecked(d.separated);
+        findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(true);
+    });
+}
+
+void MemberDetailsPanel::Button6Click()
+{
+    m_state.KankeimotoSlot = 0;
+    Members::Details d;
+    d.name = m_name->text();
+    d.kana = m_kana->text();
+    d.birthDate = m_birthDate->text();
+    d.zip = m_zip->text();
+    d.addr1 = m_addr1->text();
+    d.addr2 = m_addr2->text();
+    d.tel = m_tel->text();
+    d.job = m_job->text();
+    d.bikou = m_bikou->toPlainText();
+    d.tyusyaku = m_tyusyaku->text();
+    d.sex = m_sex[0]->isChecked() ? QStringLiteral("男") : m_sex[1]->isChecked() ? QStringLiteral("女") : QStringLiteral("不");
+    d.zokugaraIndex = m_state.SelectedZokugaraIndex;
+    d.sinken = m_custodyGroup->checkedId();
+    d.main = m_main->isChecked();
+    d.nameDisp = m_nameDisp->isChecked();
+    d.separated = m_separated->isChecked();
+    d.divorced = m_divorced->isChecked();
+    d.detailsUnknown = m_unknown->isChecked();
+    d.deceased = m_deceased->isChecked();
+    bool saved = false;
+    if (!guarded(m_ui, [&] { saved = Members::save(m_db, m_state.CurrentSetaiId, m_state.CurrentCastId, d); }))
+        return;
+    if (saved)
+        emit redrawRequested();
+}
+
+void MemberDetailsPanel::Del_BTNClick()
+{
+    m_state.KankeimotoSlot = 0;
+    guarded(m_ui, [&] {
+        const auto person = Members::load(m_db, m_state.CurrentCastId);
+        if (!person)
+            return;
+        const QString question = QStringLiteral("\"%1\" の情報を全て削除します、よろしいですか？").arg(person->details.name);
+        if (m_ui.confirm(question))
+            Members::remove(m_db, person->castId);
+    });
+    emit householdReloadRequested();
+}
+
+void MemberDetailsPanel::Family_LSTClick()
+{
+    const QListWidgetItem *item = m_family->currentItem();
+    if (!item)
+        return;
+    releaseRelationButtons();
+    m_state.PartnerCastId = item->data(CastIdRole).toInt();
+    m_state.PartnerLabel = QStringLiteral("%1 (%2)").arg(item->text(), item->data(RelationshipRole).toString());
+    if (m_state.KankeimotoSlot == 1 || m_state.KankeimotoSlot == 2)
+        m_sourceLabels[size_t(m_state.KankeimotoSlot - 1)]->setText(m_state.PartnerLabel);
+    guarded(m_ui, [&] {
+        if (const auto type = Members::relationType(m_db, m_state.CurrentCastId, m_state.PartnerCastId))
+            if (QAbstractButton *shown = m_relationGroup->button(*type))
+                shown->setChecked(true);
+    });
+}
+
+void MemberDetailsPanel::Btn1Click(int type)
+{
+    if (m_state.PartnerCastId == 0 || m_state.CurrentCastId == 0 || m_state.CurrentSetaiId == 0)
+        return;
+    if (!guarded(m_ui, [&] {
+            Members::setRelation(m_db, m_state.CurrentSetaiId, m_state.CurrentCastId, m_state.PartnerCastId, type,
+                                 m_state.PartnerLabel);
+        }))
+        return;
+    emit redrawRequested();
+}
+
+void MemberDetailsPanel::chooseRelationSource(int slot)
+{
+    m_state.KankeimotoSlot = slot;
+    m_family->setCurrentItem(nullptr);
+    m_family->clearSelection();
+    m_sourceSetButtons[0]->setEnabled(slot == 1);
+    m_sourceSetButtons[1]->setEnabled(slot == 2);
+}
+
+void MemberDetailsPanel::storeRelationSource(int slot)
+{
+    guarded(m_ui, [&] {
+        Members::setRelationSource(m_db, m_state.CurrentCastId, slot, m_state.PartnerCastId, m_state.PartnerLabel);
+    });
+}
