@@ -3,6 +3,24 @@
 #include "data/DatabaseCreator.h"
 
 #include <QDir>
+#include <QFile>
+
+namespace {
+
+// Creating a database file costs far more than copying one: each test process creates
+// one fresh database from the schema and copies it for every test.
+QString templateDatabase()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.path() + QStringLiteral("/TEMPLATE.FDB");
+        createCaseDatabase(file);
+        return file;
+    }();
+    return path;
+}
+
+} // namespace
 
 TestDatabase::TestDatabase(Create create) : m_previousFolder(QDir::currentPath())
 {
@@ -11,7 +29,9 @@ TestDatabase::TestDatabase(Create create) : m_previousFolder(QDir::currentPath()
     QDir::setCurrent(m_dir.path());
     if (create == Create::Yes) {
         QDir(m_dir.path()).mkdir(QStringLiteral("DB"));
-        createCaseDatabase(file());
+        if (!QFile::copy(templateDatabase(), file()))
+            throw DbError(QStringLiteral("cannot copy the template database"));
+        QFile(file()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     }
     m_db = std::make_unique<Database>();
     m_db->setFile(file());
