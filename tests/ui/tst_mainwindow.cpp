@@ -1,8 +1,5 @@
-#include "BitmapView.h"
-#include "MainWindow.h"
 #include "ScaledSurface.h"
-#include "ScriptedUi.h"
-#include "TestDatabase.h"
+#include "WindowHarness.h"
 #include "genogram/Canvas.h"
 
 #include <QDir>
@@ -16,40 +13,7 @@
 
 namespace {
 
-// The real main window on a fresh database, shown (which runs start-up) with a scripted Ui.
-struct Harness {
-    explicit Harness(TestDatabase::Create create = TestDatabase::Create::Yes) : t(create) {}
-    void show()
-    {
-        window.state().clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
-        window.show();
-    }
-    template <typename T>
-    T *find(const char *name)
-    {
-        T *child = window.findChild<T *>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
-    }
-    QListWidget *households() { return find<QListWidget>("Name_List"); }
-    void click(const char *name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton); }
-    void chooseHousehold(int row)
-    {
-        QListWidget *list = households();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    }
-    void createHousehold(const QString &name)
-    {
-        click("New_Btn");
-        find<QLineEdit>("New_Name")->setText(name);
-        click("Button8");
-    }
-
-    TestDatabase t;
-    ScriptedUi ui;
-    MainWindow window{t.db(), ui};
-};
+using Harness = WindowHarness;
 
 bool isBlankCanvas(const QImage &image) { return image == GenogramCanvas::blank(); }
 

@@ -1,0 +1,289 @@
+#include "WindowHarness.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+// A household chosen in the window: the central child 太郎 (1) at (380, 450), its father
+// 一郎 (2) at (263, 260) and an uncle (3) at (213, 190).
+struct Family : WindowHarness {
+    Family()
+    {
+        t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}});
+        add(1, 0, {380, 450}, "太郎", "本人", 1);
+        add(2, 100, {263, 260}, "一郎", "父親");
+        add(3, 101, {213, 190}, "次郎", "おじ");
+        show();
+        chooseHousehold(0);
+    }
+    void add(int id, int code, QPoint at, const QString &name, const QString &relationship, int main = 0)
+    {
+        t.insert("CAST_D", {{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", at.x()},
+                            {"PNT_Y", at.y()}, {"NAME", name}, {"ZOKUGAR", relationship}, {"MAIN", main},
+                            {"SEX", "男"}, {"NAME_DISP", 1}});
+    }
+    QPoint stored(int id)
+    {
+        const auto row = t.db().selectFirst("SELECT PNT_X, PNT_Y FROM CAST_D WHERE ID = ?", {id});
+        return row ? QPoint(row->integer("PNT_X"), row->integer("PNT_Y")) : QPoint(-9999, -9999);
+    }
+    AppState &state() { return window.state(); }
+};
+
+} // namespace
+
+class TestCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void grabBoxIsWiderThanSelectBox();
+    void dropStoresTheReleasePoint();
+    void rightClickOpensThePanelFromABaseOnly();
+    void doubleClickOpensThePanel();
+    void addingAMotherThroughThePanel();
+    void keysNudgeTheSelectedPerson();
+    void shiftButtonsMoveEveryone();
+    void rowAlignmentStoresTheRows();
+    void enclosureByClicks();
+    void clickHitsOnAScaledWindow();
+    void detailsRelationsAndDeletion();
+    void custodyRoundTripAndRelationSources();
+    void relatedPersonOutsideTheFamily();
+};
+
+void TestCanvas::grabBoxIsWiderThanSelectBox()
+{
+    Family f;
+    f.clickCanvas({410, 460}); // 30 right of the child's top-centre
+    QCOMPARE(f.state().CurrentCastId, 0);
+    QCOMPARE(f.stored(1), QPoint(380, 450));
+    f.press({410, 460});
+    f.release({500, 470});
+    QCOMPARE(f.stored(1), QPoint(500, 470));
+    QCOMPARE(f.state().genogram.Disp_list[0].X, 500); // redrawn
+}
+
+void TestCanvas::dropStoresTheReleasePoint()
+{
+    Family f;
+    f.press({380, 470});
+    f.release({381, 470});
+    QCOMPARE(f.stored(1), QPoint(381, 470));
+    f.clickCanvas({381, 480});
+    QCOMPARE(f.state().CurrentCastId, 1);
+    QCOMPARE(f.stored(1), QPoint(381, 470));
+}
+
+void TestCanvas::rightClickOpensThePanelFromABaseOnly()
+{
+    Family f;
+    auto *panel = f.find<QWidget>("Cast_Tuika_PNL");
+    f.clickCanvas({213, 200}, Qt::RightButton); // the uncle: not a base
+    QVERIFY(!panel->isVisible());
+    f.clickCanvas({263, 270}, Qt::RightButton);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(f.state().BaseCastSel, 100);
+    QCOMPARE(f.state().BaseCastId, 2);
+    auto *choices = f.find<QListWidget>("Add_PNL_Zokugara");
+    QCOMPARE(choices->count(), 6);
+    QCOMPARE(choices->item(5)->text(), QString("妻"));
+    QCOMPARE(f.state().CurrentCastId, 0); // a right click selects nobody
+}
+
+void TestCanvas::doubleClickOpensThePanel()
+{
+    Family f;
+    QTest::mouseDClick(f.canvas(), Qt::LeftButton, {}, f.onCanvas({380, 470}));
+    QVERIFY(f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+    QCOMPARE(f.state().BaseCastSel, 0);
+    QCOMPARE(f.find<QListWidget>("Add_PNL_Zokugara")->count(), 3);
+}
+
+void TestCanvas::addingAMotherThroughThePanel()
+{
+    Family f;
+    f.clickCanvas({380, 470}, Qt::RightButton);
+    f.find<QLineEdit>("Add_cast_name")->setText("花子");
+    f.click("SEttei");
+    QCOMPARE(f.ui.informations, QStringList{"続柄を設定してください。"});
+    QVERIFY(f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+
+    f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(1);
+    f.click("SEttei");
+    QVERIFY(!f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+    const auto mother = f.t.db().selectFirst("SELECT * FROM CAST_D WHERE CAST_SEL = 200");
+    QVERIFY(mother);
+    QCOMPARE(mother->text("NAME"), QString("花子"));
+    QCOMPARE(mother->text("ZOKUGAR"), QString("母親"));
+    QCOMPARE(mother->text("SEX"), QString("女"));
+    QCOMPARE(mother->integer("PNT_X"), 463);
+    QCOMPARE(mother->integer("PNT_Y"), 260); // the father's row as drawn
+    QCOMPARE(f.state().CurrentCastId, mother->integer("ID"));
+    QCOMPARE(f.state().genogram.Disp_count(), 4);
+}
+
+void TestCanvas::keysNudgeTheSelectedPerson()
+{
+    Family f;
+    f.clickCanvas({380, 470});
+    auto *keys = f.find<QLineEdit>("Key_IN_Dummy");
+    QTest::keyClick(keys, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(f.stored(1), QPoint(385, 450));
+    QTest::keyClick(keys, Qt::Key_Up, Qt::ControlModifier);
+    QTest::keyClick(keys, Qt::Key_Left);
+    QTest::keyClick(keys, Qt::Key_A);
+    QCOMPARE(f.stored(1), QPoint(384, 445));
+    QCOMPARE(f.state().genogram.Disp_list[0].X, 384);
+}
+
+void TestCanvas::shiftButtonsMoveEveryone()
+{
+    Family f;
+    f.add(4, 5, {-500, 900}, "遠く", "");
+    f.click("Image3"); // tag 2: up
+    QCOMPARE(f.stored(1), QPoint(380, 435));
+    QCOMPARE(f.stored(2), QPoint(263, 245));
+    QCOMPARE(f.stored(4), QPoint(-500, 885));
+    f.click("Image2"); // tag 1: right
+    QCOMPARE(f.stored(3), QPoint(228, 175));
+}
+
+void TestCanvas::rowAlignmentStoresTheRows()
+{
+    Family f;
+    f.add(4, 200, {463, 275}, "花子", "母親");
+    f.add(5, 0, {300, 470}, "次郎", "次男");
+    f.click("Button11");
+    QCOMPARE(f.stored(4).y(), 260); // the parents' row: the father's y
+    QCOMPARE(f.stored(5).y(), 450); // the children's row
+    QCOMPARE(f.stored(3).y(), 210); // the father's siblings: 50 above the parents
+}
+
+void TestCanvas::enclosureByClicks()
+{
+    Family f;
+    auto *frame = f.find<QWidget>("Rectangle17");
+    f.click("Button13");
+    QCOMPARE(f.state().Enclose_Mode, 1);
+    QVERIFY(frame->styleSheet().contains("#d9e0fc"));
+    f.clickCanvas({100, 100});
+    QCOMPARE(f.state().Enclose_Count, 1);
+    for (const QPoint &point : f.state().Enclose_Points)
+        QCOMPARE(point, QPoint(100, 100));
+    QCOMPARE(f.state().CurrentCastId, 0); // clicks in the mode select nobody
+    const QImage before = f.canvas()->image();
+    f.clickCanvas({100, 500});
+    f.clickCanvas({600, 500});
+    QCOMPARE(f.state().Enclose_Count, 3);
+    for (int i = 0; i < 70; ++i)
+        f.press({600, 100});
+    QCOMPARE(f.state().Enclose_Count, 61);
+    QVERIFY(f.canvas()->image() != before);
+    f.click("Button14");
+    QCOMPARE(f.state().Enclose_Mode, 0);
+    QCOMPARE(f.state().Enclose_Count, 0);
+    QVERIFY(frame->styleSheet().contains("white"));
+}
+
+void TestCanvas::clickHitsOnAScaledWindow()
+{
+    Family f;
+    f.window.resize(1132, 667);
+    QTRY_VERIFY(f.canvas()->width() < 600);
+    f.clickCanvas({380, 470});
+    QCOMPARE(f.state().CurrentCastId, 1);
+    QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
+}
+
+void TestCanvas::detailsRelationsAndDeletion()
+{
+    Family f;
+    f.clickCanvas({380, 470});
+    QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
+    QVERIFY(f.find<QCheckBox>("Main_CB")->isChecked());
+    QVERIFY(f.find<QWidget>("Del_BTN")->isVisible());
+    auto *others = f.find<QListWidget>("Family_LST");
+    QCOMPARE(others->count(), 2);
+    QCOMPARE(others->item(0)->text(), QString("一郎"));
+
+    // 良好 between the child and its father, then seen from the father.
+    QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(0)).center());
+    QCOMPARE(f.state().PartnerCastId, 2);
+    QCOMPARE(f.state().PartnerLabel, QString("一郎 (父親)"));
+    f.click("Btn2");
+    QCOMPARE(f.t.db().selectFirst("SELECT SEL FROM KANKEI_SETAI")->integer("SEL"), 1);
+    QCOMPARE(f.state().genogram.relations.size(), size_t(1));
+
+    f.clickCanvas({263, 280});
+    QCOMPARE(f.state().CurrentCastId, 2);
+    QVERIFY(!f.find<QToolButton>("Btn2")->isChecked());
+    QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(0)).center());
+    QVERIFY(f.find<QToolButton>("Btn2")->isChecked());
+
+    // Deleting the father, after a first Cancel.
+    f.ui.answers = {false, true};
+    f.click("Del_BTN");
+    QVERIFY(f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE ID = 2"));
+    f.click("Del_BTN");
+    QCOMPARE(f.ui.confirmations.last(), QString("\"一郎\" の情報を全て削除します、よろしいですか？"));
+    QVERIFY(!f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE ID = 2"));
+    QVERIFY(f.t.db().select("SELECT ID FROM KANKEI_SETAI").empty());
+    QCOMPARE(f.state().genogram.Disp_count(), 2);
+    QVERIFY(f.ui.errors.isEmpty());
+}
+
+void TestCanvas::custodyRoundTripAndRelationSources()
+{
+    Family f;
+    f.clickCanvas({380, 470});
+    QVERIFY(f.find<QWidget>("SINKEN")->isVisible());
+    f.find<QRadioButton>("FUMEI")->setChecked(true);
+    f.find<QLineEdit>("Cast_name")->setText("O'Hara");
+    f.click("Button6");
+    const auto child = f.t.db().selectFirst("SELECT SINKEN, NAME FROM CAST_D WHERE ID = 1");
+    QCOMPARE(child->integer("SINKEN"), 3);
+    QCOMPARE(child->text("NAME"), QString("O'Hara"));
+    f.clickCanvas({263, 280});
+    QVERIFY(!f.find<QWidget>("SINKEN")->isVisible());
+    f.find<QRadioButton>("RYOUSIN")->setChecked(true);
+    f.clickCanvas({380, 470});
+    QVERIFY(f.find<QRadioButton>("FUMEI")->isChecked());
+
+    // A related person outside the family takes its relation sources from the list.
+    f.click("Button9");
+    const int related = f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE CAST_SEL = -1")->integer("ID");
+    f.clickCanvas({120, 270});
+    QCOMPARE(f.state().CurrentCastId, related);
+    QVERIFY(f.find<QWidget>("Kankeimoto_PNL")->isVisible());
+    QVERIFY(!f.find<QWidget>("Button10")->isEnabled());
+    f.click("SpeedButton2");
+    QVERIFY(f.find<QWidget>("Button10")->isEnabled());
+    auto *others = f.find<QListWidget>("Family_LST");
+    QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(1)).center());
+    QCOMPARE(f.find<QLineEdit>("Kankeimei1")->text(), QString("一郎 (父親)"));
+    f.click("Button10");
+    const auto row = f.t.db().selectFirst("SELECT KANKEI_MOTO_ID_1, KANKEIMOTO_1 FROM CAST_D WHERE ID = ?", {related});
+    QCOMPARE(row->integer("KANKEI_MOTO_ID_1"), 2);
+    QCOMPARE(row->text("KANKEIMOTO_1"), QString("一郎 (父親)"));
+}
+
+void TestCanvas::relatedPersonOutsideTheFamily()
+{
+    WindowHarness empty;
+    empty.t.insertHousehold("山田");
+    empty.show();
+    empty.click("Button9"); // no household chosen
+    QCOMPARE(empty.t.db().select("SELECT ID FROM CAST_D").size(), size_t(1));
+
+    Family f;
+    f.click("Button9");
+    const auto row = f.t.db().selectFirst("SELECT * FROM CAST_D WHERE CAST_SEL = -1");
+    QVERIFY(row);
+    QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(120, 250));
+    QCOMPARE(f.state().genogram.Disp_count(), 4);
+    QCOMPARE(f.state().CurrentCastId, 0);
+}
+
+QTEST_MAIN(TestCanvas)
+#include "tst_canvas.moc"
