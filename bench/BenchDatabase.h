@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-// A fresh case database in a temporary folder for one benchmark fixture.
+// A fresh case database (DB/HARUNIRE.FDB in a temporary folder) for one benchmark fixture.
 class BenchDatabase {
 public:
     BenchDatabase();
@@ -13,6 +13,9 @@ public:
 
     // Adds households 1..count, each with its central person, in one statement.
     void addHouseholds(int count);
+    // Household 1: 41 persons of every group, each with a shown name and an annotation,
+    // and 40 relation lines of every type.
+    void addLargeHousehold();
 
 private:
     QTemporaryDir m_dir;

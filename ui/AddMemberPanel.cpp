@@ -23,6 +23,7 @@ AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &
     label(this, "Add_cast_kana_Label", QStringLiteral("カナ"), {190, 10, 36, 24});
     m_kana = edit(this, "Add_cast_kana", 32, {228, 10, 118, 24});
 
+    label(this, "N_SEIBETU_Label2", QStringLiteral("性別"), {10, 42, 40, 24});
     m_male = radio(this, "N_Otoko", QStringLiteral("男"), {52, 42, 50, 24});
     m_female = radio(this, "N_ONNA", QStringLiteral("女"), {104, 42, 50, 24});
 
