@@ -109,6 +109,12 @@ void TestCanvas::addingAMotherThroughThePanel()
     QCOMPARE(f.ui.informations, QStringList{"続柄を設定してください。"});
     QVERIFY(f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
 
+    // The four sex buttons of the two panels are one group.
+    QVERIFY(f.find<QRadioButton>("New_Otoko")->isChecked());
+    f.find<QRadioButton>("N_ONNA")->click();
+    QVERIFY(!f.find<QRadioButton>("New_Otoko")->isChecked());
+    QVERIFY(!f.find<QRadioButton>("N_Otoko")->isChecked());
+
     f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(1);
     f.click("SEttei");
     QVERIFY(!f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
