@@ -1,5 +1,6 @@
 #include "QtUi.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 namespace {
@@ -15,3 +16,5 @@ bool QtUi::confirm(const QString &text)
     return QMessageBox::information(m_parent, Caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                                     QMessageBox::Cancel) == QMessageBox::Ok;
 }
+
+int QtUi::runModal(QDialog &dialog) { return dialog.exec(); }

@@ -14,6 +14,7 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
+    int runModal(QDialog &dialog) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+class QDialog;
+
 // Every interaction with the desktop that would block or reach outside the window goes
-// through this interface: message boxes, confirmations and, later, file and print dialogs.
+// through this interface: message boxes, confirmations, modal dialogs and, later, file and print dialogs.
 // The application uses QtUi; tests use a scripted implementation that records what was
 // shown and answers as told.
 class Ui {
@@ -16,4 +18,6 @@ public:
     virtual void error(const QString &text) = 0;
     // A question with OK and Cancel; true for OK.
     virtual bool confirm(const QString &text) = 0;
+    // Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int runModal(QDialog &dialog) = 0;
 };

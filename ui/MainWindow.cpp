@@ -2,6 +2,7 @@
 
 #include "AddMemberPanel.h"
 #include "BitmapView.h"
+#include "DateSetDialog.h"
 #include "GenogramCanvasController.h"
 #include "MemberDetailsPanel.h"
 #include "Controls.h"
@@ -16,6 +17,7 @@
 #include "genogram/GenogramLoader.h"
 #include "genogram/GenogramRedraw.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
 #include <QToolButton>
@@ -147,6 +149,14 @@ void MainWindow::buildSurface()
     connect(m_canvas, &GenogramCanvasController::addRelativeRequested, m_addMember, &AddMemberPanel::Button3Click);
     connect(m_canvas, &GenogramCanvasController::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
     connect(m_canvas, &GenogramCanvasController::personSelected, this, [this] { m_details->showPerson(*m_memberList); });
+    // The three birth-date buttons share one dialog call, each filling its own field.
+    const std::pair<const char *, const char *> dateButtons[] = {
+        {"Image13", "New_Seinengappi"}, {"Image5", "Tuika_Seinengappi"}, {"Image25", "SEINENGAPPI"}};
+    for (const auto &[buttonName, fieldName] : dateButtons) {
+        auto *field = findChild<QLineEdit *>(QLatin1String(fieldName));
+        connect(findChild<QAbstractButton *>(QLatin1String(buttonName)), &QAbstractButton::clicked, this,
+                [this, field] { pickBirthDate(field); });
+    }
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
     connect(m_details, &MemberDetailsPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
     connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, &MainWindow::Household_Reload);
@@ -216,3 +226,15 @@ void MainWindow::Genogram_Redraw()
 }
 
 void MainWindow::Genogram_ClearCanvas() { m_genogram->setImage(GenogramCanvas::blank()); }
+
+void MainWindow::pickBirthDate(QLineEdit *field)
+{
+    DateSetDialog dialog(this, m_ui, m_state.clock, m_state.SelectedDate);
+    // A table of 20 years from next year downwards, with ages.
+    dialog.NEN_Top = m_state.clock.today().startOfDay().addMonths(12);
+    dialog.Sel = 1;
+    dialog.Set_Count = 20;
+    dialog.Nenrei = 1;
+    if (m_ui.runModal(dialog) == QDialog::Accepted)
+        field->setText(m_state.SelectedDate.toString(QStringLiteral("yyyy/MM/dd")));
+}

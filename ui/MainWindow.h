@@ -44,6 +44,8 @@ private:
     void Genogram_ClearCanvas();
     // Refreshes the hidden member list and draws the current household's genogram.
     void Genogram_Redraw();
+    // The date dialog for a birth-date field; an accepted date is written as yyyy/mm/dd.
+    void pickBirthDate(QLineEdit *field);
 
     Database &m_db;
     Ui &m_ui;

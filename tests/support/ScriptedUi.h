@@ -2,7 +2,10 @@
 
 #include "Ui.h"
 
+#include <QDialog>
 #include <QStringList>
+
+#include <functional>
 
 #include <deque>
 
@@ -22,6 +25,21 @@ public:
         return answer;
     }
 
+    // A modal dialog is shown (not run in a loop) and handed to the script, which works
+    // its controls; the dialog's result is returned. Without a script it is cancelled.
+    int runModal(QDialog &dialog) override
+    {
+        ++modals;
+        dialog.show();
+        if (modal)
+            modal(dialog);
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    }
+
+    std::function<void(QDialog &)> modal;
+    int modals = 0;
     QStringList informations;
     QStringList errors;
     QStringList confirmations;

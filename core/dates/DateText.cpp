@@ -1,0 +1,121 @@
+#include "dates/DateText.h"
+
+#include "dates/Age.h"
+#include "dates/JapaneseEra.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace DateText {
+
+namespace {
+
+struct Era {
+    QChar initial;
+    const char16_t *name;
+    int firstYear; // the Western year of the era's first year
+};
+
+// The five modern eras and the Western year each begins in; their first days are ICU's
+// (see JapaneseEra), which decides which era a given day belongs to.
+constexpr std::array<Era, 5> Eras{{
+    {u'M', u"明治", 1868},
+    {u'T', u"大正", 1912},
+    {u'S', u"昭和", 1926},
+    {u'H', u"平成", 1989},
+    {u'R', u"令和", 2019},
+}};
+
+const Era *eraByInitial(QChar initial)
+{
+    for (const Era &era : Eras)
+        if (era.initial == initial.toUpper())
+            return &era;
+    return nullptr;
+}
+
+const Era *eraByName(const QString &name)
+{
+    for (const Era &era : Eras)
+        if (name == QString::fromUtf16(era.name))
+            return &era;
+    return nullptr;
+}
+
+std::optional<QDate> make(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+int number(const QString &text) { return text == QStringLiteral("元") ? 1 : text.toInt(); }
+
+} // namespace
+
+std::optional<QDate> parse(const QString &text)
+{
+    // Full-width digits, letters, slashes and hyphens become their ASCII forms.
+    const QString input = text.normalized(QString::NormalizationForm_KC).trimmed();
+    if (input.isEmpty())
+        return std::nullopt;
+
+    static const QRegularExpression western(QStringLiteral(R"(^(\d{4})[/\-.](\d{1,2})(?:[/\-.](\d{1,2}))?$)"));
+    static const QRegularExpression westernKanji(QStringLiteral(R"(^(\d{4})年(\d{1,2})月(?:(\d{1,2})日)?$)"));
+    static const QRegularExpression initial(
+        QStringLiteral(R"(^([MTSHRmtshr])(\d{1,2})[/\-.](\d{1,2})(?:[/\-.](\d{1,2}))?$)"));
+    static const QRegularExpression eraKanji(
+        QStringLiteral(R"(^(明治|大正|昭和|平成|令和)(元|\d{1,2})年(\d{1,2})月(?:(\d{1,2})日)?$)"));
+
+    const auto day = [](const QRegularExpressionMatch &match, int group) {
+        return match.captured(group).isEmpty() ? 1 : match.captured(group).toInt();
+    };
+    for (const QRegularExpression *form : {&western, &westernKanji}) {
+        if (const auto match = form->match(input); match.hasMatch())
+            return make(match.captured(1).toInt(), match.captured(2).toInt(), day(match, 3));
+    }
+    if (const auto match = initial.match(input); match.hasMatch()) {
+        const Era *era = eraByInitial(match.captured(1).at(0));
+        const int year = number(match.captured(2));
+        if (!era || year < 1)
+            return std::nullopt;
+        return make(era->firstYear + year - 1, match.captured(3).toInt(), day(match, 4));
+    }
+    if (const auto match = eraKanji.match(input); match.hasMatch()) {
+        const Era *era = eraByName(match.captured(1));
+        const int year = number(match.captured(2));
+        if (!era || year < 1)
+            return std::nullopt;
+        return make(era->firstYear + year - 1, match.captured(3).toInt(), day(match, 4));
+    }
+    return std::nullopt;
+}
+
+QString eraText(const QDate &date)
+{
+    const JapaneseEra::EraYear era = JapaneseEra::eraYearOf(date);
+    if (era.era.isEmpty())
+        return {};
+    return era.era.left(1) + QString::number(era.year);
+}
+
+QStringList yearTable(const QDateTime &top, int sel, int count, int nenrei, const QDate &today)
+{
+    QStringList rows;
+    QDateTime d = top;
+    for (int i = 0; i < count; ++i) {
+        QString row = QStringLiteral("%1 ⇒ %2").arg(d.date().year()).arg(eraText(d.date()));
+        if (nenrei == 1) {
+            const QString age = QString::number(ageInYears(d, today.startOfDay())) + QStringLiteral("歳");
+            row = QStringLiteral("%1 %2").arg(row.leftJustified(12), age);
+        }
+        rows << row;
+        // Calendar months: 29 February becomes 28 February in a common year.
+        d = d.addMonths(sel == 0 ? 12 : -12);
+    }
+    return rows;
+}
+
+} // namespace DateText

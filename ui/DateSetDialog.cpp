@@ -1,0 +1,137 @@
+#include "DateSetDialog.h"
+
+#include "Clock.h"
+#include "Controls.h"
+#include "Ui.h"
+#include "dates/DateText.h"
+
+#include <QCalendarWidget>
+#include <QGraphicsDropShadowEffect>
+#include <QListWidget>
+#include <QToolButton>
+
+DateSetDialog::DateSetDialog(QWidget *parent, Ui &ui, const Clock &clock, QDate &selectedDate)
+    : QDialog(parent), m_ui(ui), m_clock(clock), m_selectedDate(selectedDate)
+{
+    setObjectName(QStringLiteral("TDateSet_Form"));
+    setWindowTitle(QStringLiteral("日付設定"));
+    setFixedSize(457, 502);
+
+    using namespace Controls;
+    m_calendar = place(new QCalendarWidget(this), "MonthCalendar", {12, 12, 260, 220});
+    m_calendar->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+
+    label(this, "Label3", QStringLiteral("対応表"), {284, 12, 160, 20});
+    m_years = place(new QListWidget(this), "lstAdList", {284, 34, 160, 300});
+    QFont mono = m_years->font();
+    mono.setStyleHint(QFont::Monospace);
+    m_years->setFont(mono);
+
+    label(this, "Label4", QStringLiteral("直接入力"), {12, 246, 100, 20});
+    m_input = place(new QLineEdit(this), "edtInputCal", {12, 268, 220, 26});
+    // Dates are typed in ASCII; a Japanese input method would only get in the way.
+    m_input->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto *apply = place(new QToolButton(this), "Image1", {236, 268, 36, 26});
+    apply->setText(QStringLiteral("→"));
+    label(this, "Label2", QStringLiteral("入力例"), {12, 300, 60, 20});
+    label(this, "Label1", QStringLiteral("1959/3/3、1959/3"), {72, 300, 200, 20});
+    label(this, "Label5", QStringLiteral("S64/3/3、R2/3/3"), {72, 320, 200, 20});
+
+    auto *accept = button(this, "ReBtn1", QStringLiteral("設　定"), {150, 440, 157, 44});
+    auto *cancel = button(this, "ReBtnR1", QStringLiteral("キャンセル"), {316, 440, 128, 44});
+    auto *today = button(this, "BtnG1", QStringLiteral("今日"), {12, 440, 128, 44});
+    cancel->hide();
+    today->hide();
+    DecorateButtons(QStringLiteral("ReBtn"), 0xFF44A3FC, 0xFF2288EE, 0xFF21A5FF);
+    DecorateButtons(QStringLiteral("ReBtnR"), 0xFFF82727, 0xFFE20909, 0xFFF82727);
+    DecorateButtons(QStringLiteral("BtnG"), 0xFF66CC33, 0xFF53A62A, 0xFF67CD34);
+
+    connect(m_years, &QListWidget::itemClicked, this, &DateSetDialog::JumpToAdYear);
+    connect(apply, &QToolButton::clicked, this, &DateSetDialog::Image1Click);
+    connect(m_input, &QLineEdit::returnPressed, this, &DateSetDialog::Image1Click);
+    connect(accept, &QPushButton::clicked, this, &DateSetDialog::ReBtn1Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(today, &QPushButton::clicked, this, &DateSetDialog::BtnG1Click);
+}
+
+// Gives the buttons of one family (prefix followed by 0 … 40) their colours, a soft inner
+// highlight, a shadow and white text; hovering lightens the fill.
+void DateSetDialog::DecorateButtons(const QString &prefix, QRgb fill, QRgb outline, QRgb hover)
+{
+    const auto hex = [](QRgb colour) { return QColor::fromRgba(colour).name(); };
+    for (int i = 0; i <= 40; ++i) {
+        auto *button = findChild<QPushButton *>(prefix + QString::number(i), Qt::FindDirectChildrenOnly);
+        if (!button)
+            continue;
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 4px;"
+                                             " color: white; }"
+                                             "QPushButton:hover { background: %3; border: none; }")
+                                  .arg(hex(fill), hex(outline), hex(hover)));
+        auto *shadow = new QGraphicsDropShadowEffect(button);
+        shadow->setColor(QColor(0x54, 0x54, 0x54, 102));
+        shadow->setOffset(1.4, 1.4);
+        shadow->setBlurRadius(4);
+        button->setGraphicsEffect(shadow);
+    }
+}
+
+void DateSetDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void DateSetDialog::FormActivate()
+{
+    setCalendar(m_clock.today());
+    FillAdList();
+}
+
+QDate DateSetDialog::calendarDate() const { return m_calendar->selectedDate(); }
+
+void DateSetDialog::setCalendar(const QDate &date)
+{
+    m_calendar->setSelectedDate(date);
+    m_calendar->setCurrentPage(date.year(), date.month());
+}
+
+void DateSetDialog::FillAdList()
+{
+    m_years->clear();
+    if (Set_Count < 1)
+        return;
+    m_years->addItems(DateText::yearTable(NEN_Top, Sel, Set_Count, Nenrei, m_clock.today()));
+}
+
+void DateSetDialog::JumpToAdYear()
+{
+    const QListWidgetItem *row = m_years->currentItem();
+    if (!row)
+        return;
+    const QString text = QStringLiteral("%1/%2").arg(row->text().left(4)).arg(calendarDate().month());
+    if (const auto date = DateText::parse(text))
+        setCalendar(*date);
+}
+
+void DateSetDialog::Image1Click()
+{
+    const QString text = m_input->text();
+    if (text.trimmed().isEmpty())
+        return;
+    const auto date = DateText::parse(text);
+    if (!date) {
+        // The calendar keeps its date; the text stays for correcting.
+        m_ui.information(QStringLiteral("「%1」は日付として読めません。\n入力例: 1959/3/3、1959/3、S64/3/3、R2/3/3").arg(text));
+        return;
+    }
+    setCalendar(*date);
+}
+
+void DateSetDialog::ReBtn1Click()
+{
+    m_selectedDate = calendarDate();
+    accept();
+}
+
+void DateSetDialog::BtnG1Click() { setCalendar(m_clock.today()); }
