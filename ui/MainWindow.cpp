@@ -153,8 +153,8 @@ void MainWindow::buildSurface()
     const std::pair<const char *, const char *> dateButtons[] = {
         {"Image13", "New_Seinengappi"}, {"Image5", "Tuika_Seinengappi"}, {"Image25", "SEINENGAPPI"}};
     for (const auto &[buttonName, fieldName] : dateButtons) {
-        auto *field = findChild<QLineEdit *>(QLatin1String(fieldName));
-        connect(findChild<QAbstractButton *>(QLatin1String(buttonName)), &QAbstractButton::clicked, this,
+        auto *field = m_surface->findChild<QLineEdit *>(QLatin1String(fieldName));
+        connect(m_surface->findChild<QAbstractButton *>(QLatin1String(buttonName)), &QAbstractButton::clicked, this,
                 [this, field] { pickBirthDate(field); });
     }
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
