@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Errors.h"
 #include "Ui.h"
-#include "cases/Households.h"
-#include "data/Database.h"
 
 // Runs one handler's work and reports what stopped it, once, through the Ui: input to be
-// corrected as a notice, a database failure as an error. Returns true when it ran through.
+// corrected as a notice, a failure of the database or the file system as an error. Returns true when it ran through.
 template <typename Work>
 bool guarded(Ui &ui, Work &&work)
 {
@@ -14,7 +13,7 @@ bool guarded(Ui &ui, Work &&work)
         return true;
     } catch (const InputError &e) {
         ui.information(e.message());
-    } catch (const DbError &e) {
+    } catch (const MessageError &e) {
         ui.error(e.message());
     }
     return false;

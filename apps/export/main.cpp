@@ -51,10 +51,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         PictureFile::save(canvas, parser.value(genogramOption));
-    } catch (const DbError &e) {
-        err << "harunire-export: " << e.message() << '\n';
-        return 1;
-    } catch (const PictureError &e) {
+    } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';
         return 1;
     }

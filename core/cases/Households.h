@@ -1,22 +1,13 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QDate>
 #include <QString>
 
-#include <stdexcept>
 #include <vector>
 
 class Database;
-
-// Input that the user must correct; its message is shown as it stands.
-class InputError : public std::runtime_error {
-public:
-    explicit InputError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 struct HouseholdItem {
     int setaiId = 0;

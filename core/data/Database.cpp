@@ -40,8 +40,6 @@ QString describe(const QSqlError &error)
 
 } // namespace
 
-DbError::DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-
 QVariant Record::value(const char *column) const
 {
     const auto it = m_columns->constFind(QLatin1String(column));

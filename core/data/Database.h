@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -7,21 +9,10 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class QSqlDatabase;
 class QSqlQuery;
-
-// A failure of the database layer, carrying its own message for the user.
-class DbError : public std::runtime_error {
-public:
-    explicit DbError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // One row read from the database. Null integers read as 0, null text as "" and a null
 // date as an invalid QDate: the only place where nulls are interpreted.

@@ -1,19 +1,10 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QImage>
 #include <QString>
 
-#include <stdexcept>
-
-// A picture that could not be written; the message names the file and the reason.
-class PictureError : public std::runtime_error {
-public:
-    explicit PictureError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 namespace PictureFile {
 
