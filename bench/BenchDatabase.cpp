@@ -15,34 +15,34 @@ BenchDatabase::BenchDatabase()
 
 void BenchDatabase::addHouseholds(int count)
 {
-    m_db.execute(QStringLiteral(
-        "EXECUTE BLOCK (N INTEGER = ?) AS DECLARE I INTEGER = 1; BEGIN "
-        "WHILE (I <= N) DO BEGIN "
-        "INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, MAIN, DEL_FLAG, NAME, SEX, CAST_SEL, PNT_X, PNT_Y) "
-        "VALUES (:I, :I, :I, 1, 0, '世帯' || :I, '男', 0, 380, 450); "
-        "INSERT INTO SETAI (ID, SETAI_ID, NAME, DATE_D) VALUES (:I, :I, '世帯' || :I, CURRENT_DATE); "
-        "I = I + 1; END END"),
-                 {count});
+    m_db.execute(
+        QStringLiteral("EXECUTE BLOCK (N INTEGER = ?) AS DECLARE I INTEGER = 1; BEGIN "
+                       "WHILE (I <= N) DO BEGIN "
+                       "INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, MAIN, DEL_FLAG, NAME, SEX, CAST_SEL, PNT_X, PNT_Y) "
+                       "VALUES (:I, :I, :I, 1, 0, '世帯' || :I, '男', 0, 380, 450); "
+                       "INSERT INTO SETAI (ID, SETAI_ID, NAME, DATE_D) VALUES (:I, :I, '世帯' || :I, CURRENT_DATE); "
+                       "I = I + 1; END END"),
+        {count});
 }
 
 void BenchDatabase::addLargeHousehold()
 {
-    static const int codes[] = {0,   1,   2,   3,   4,   100, 200, 101, 102, 103, 201, 202, 203, 300,
-                                400, 500, 600, 301, 302, 401, 402, 501, 502, 601, 602, 110, 120, 111,
-                                112, 121, 210, 220, 211, 212, 221, 1100, 1101, 2100, 2101, -1, 5};
+    static const int codes[] = {0,   1,   2,   3,   4,   100, 200, 101,  102,  103,  201,  202, 203, 300,
+                                400, 500, 600, 301, 302, 401, 402, 501,  502,  601,  602,  110, 120, 111,
+                                112, 121, 210, 220, 211, 212, 221, 1100, 1101, 2100, 2101, -1,  5};
     m_db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME, DATE_D) VALUES (1, 1, '山田', CURRENT_DATE)"));
     for (int i = 0; i < 41; ++i) {
         const int id = i + 1;
         m_db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, MAIN, CAST_SEL, PNT_X, PNT_Y, NAME, "
-                                  "NAME_DISP, SEX, B_DAY, TYUSYAKU, SINKEN, RIKON_FLAG, KANKEI_MOTO_ID_1, "
-                                  "KANKEI_MOTO_ID_2) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                   {id, id, i == 0 ? 1 : 0, codes[i], 40 + (i % 9) * 80, 40 + (i / 9) * 110,
-                    QStringLiteral("家族%1").arg(id), i % 3 == 0 ? QStringLiteral("男") : QStringLiteral("女"),
-                    QDate(1960 + i, 1 + i % 12, 1 + i % 28), QStringLiteral("注釈の文章 %1 番目の人").arg(id), i % 4,
-                    i % 5 == 0 ? 1 : 0, 6, 7});
+                                    "NAME_DISP, SEX, B_DAY, TYUSYAKU, SINKEN, RIKON_FLAG, KANKEI_MOTO_ID_1, "
+                                    "KANKEI_MOTO_ID_2) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                     {id, id, i == 0 ? 1 : 0, codes[i], 40 + (i % 9) * 80, 40 + (i / 9) * 110,
+                      QStringLiteral("家族%1").arg(id), i % 3 == 0 ? QStringLiteral("男") : QStringLiteral("女"),
+                      QDate(1960 + i, 1 + i % 12, 1 + i % 28), QStringLiteral("注釈の文章 %1 番目の人").arg(id), i % 4,
+                      i % 5 == 0 ? 1 : 0, 6, 7});
     }
     for (int i = 0; i < 40; ++i)
-        m_db.execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, ?, ?, ?)"),
-                   {i + 1, (i + 7) % 41 + 1, i % 5});
+        m_db.execute(
+            QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, ?, ?, ?)"),
+            {i + 1, (i + 7) % 41 + 1, i % 5});
 }
-

@@ -8,8 +8,7 @@
 // Small factories for controls placed at their design rectangle under their design name.
 namespace Controls {
 
-template <typename Widget>
-Widget *place(Widget *widget, const char *name, const QRect &rect)
+template <typename Widget> Widget *place(Widget *widget, const char *name, const QRect &rect)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(rect);

@@ -122,7 +122,8 @@ void DateSetDialog::Image1Click()
     const auto date = DateText::parse(text);
     if (!date) {
         // The calendar keeps its date; the text stays for correcting.
-        m_ui.information(QStringLiteral("「%1」は日付として読めません。\n入力例: 1959/3/3、1959/3、S64/3/3、R2/3/3").arg(text));
+        m_ui.information(
+            QStringLiteral("「%1」は日付として読めません。\n入力例: 1959/3/3、1959/3、S64/3/3、R2/3/3").arg(text));
         return;
     }
     setCalendar(*date);

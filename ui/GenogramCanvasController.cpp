@@ -28,8 +28,8 @@ GenogramCanvasController::GenogramCanvasController(QWidget *surface, BitmapView 
 
     const char *shiftButtons[] = {"Image6", "Image2", "Image3", "Image4"};
     for (int tag = 0; tag < 4; ++tag)
-        connect(surface->findChild<QAbstractButton *>(QLatin1String(shiftButtons[tag])), &QAbstractButton::clicked, this,
-                [this, tag] { Image6Click(tag); });
+        connect(surface->findChild<QAbstractButton *>(QLatin1String(shiftButtons[tag])), &QAbstractButton::clicked,
+                this, [this, tag] { Image6Click(tag); });
     const auto onClick = [&](const char *name, void (GenogramCanvasController::*handler)()) {
         connect(surface->findChild<QAbstractButton *>(QLatin1String(name)), &QAbstractButton::clicked, this, handler);
     };

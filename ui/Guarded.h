@@ -5,8 +5,7 @@
 
 // Runs one handler's work and reports what stopped it, once, through the Ui: input to be
 // corrected as a notice, a failure of the database or the file system as an error. Returns true when it ran through.
-template <typename Work>
-bool guarded(Ui &ui, Work &&work)
+template <typename Work> bool guarded(Ui &ui, Work &&work)
 {
     try {
         work();

@@ -2,12 +2,12 @@
 
 #include "AddMemberPanel.h"
 #include "BitmapView.h"
+#include "Controls.h"
 #include "DateSetDialog.h"
 #include "GenogramCanvasController.h"
-#include "MemberDetailsPanel.h"
-#include "Controls.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
+#include "MemberDetailsPanel.h"
 #include "NewHouseholdPanel.h"
 #include "ScaledSurface.h"
 #include "data/Database.h"
@@ -37,7 +37,8 @@ QFrame *frame(QWidget *parent, const char *name, const QRect &rect, const QStrin
 // A full-size panel with its small close image in the top right corner.
 QFrame *fullPanel(QWidget *parent, const char *name)
 {
-    auto *panel = frame(parent, name, {8, 4, 1496, 882}, QStringLiteral("background: #fdfdf2; border: 1px solid #b4b4b4;"));
+    auto *panel =
+        frame(parent, name, {8, 4, 1496, 882}, QStringLiteral("background: #fdfdf2; border: 1px solid #b4b4b4;"));
     auto *close = new QToolButton(panel);
     close->setObjectName(QLatin1String(name) + QStringLiteral("_Close"));
     close->setGeometry(1476, 11, 14, 14);
@@ -81,9 +82,9 @@ void MainWindow::buildSurface()
     QWidget *s = m_surface;
 
     // Created from bottom to top: a later control covers an earlier one.
-    auto *hint = label(s, "Label66",
-                       QStringLiteral("〇▢の枠内をダブルクリック、または右クリックで家族の追加が行えます。"),
-                       {356, 657, 433, 25});
+    auto *hint =
+        label(s, "Label66", QStringLiteral("〇▢の枠内をダブルクリック、または右クリックで家族の追加が行えます。"),
+              {356, 657, 433, 25});
     hint->setAlignment(Qt::AlignCenter);
     QFont hintFont = hint->font();
     hintFont.setPixelSize(14);
@@ -138,7 +139,8 @@ void MainWindow::buildSurface()
     m_newHousehold = new NewHouseholdPanel(s, m_db, m_ui, m_state);
     m_newHousehold->hide();
     fullPanel(s, "TyouhyouPanel");
-    frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))->hide();
+    frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
+        ->hide();
     fullPanel(s, "EcomapPnl");
 
     m_surface->captureDesign();
@@ -148,7 +150,8 @@ void MainWindow::buildSurface()
     connect(m_canvas, &GenogramCanvasController::redrawRequested, this, &MainWindow::Genogram_Redraw);
     connect(m_canvas, &GenogramCanvasController::addRelativeRequested, m_addMember, &AddMemberPanel::Button3Click);
     connect(m_canvas, &GenogramCanvasController::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
-    connect(m_canvas, &GenogramCanvasController::personSelected, this, [this] { m_details->showPerson(*m_memberList); });
+    connect(m_canvas, &GenogramCanvasController::personSelected, this,
+            [this] { m_details->showPerson(*m_memberList); });
     // The three birth-date buttons share one dialog call, each filling its own field.
     const std::pair<const char *, const char *> dateButtons[] = {
         {"Image13", "New_Seinengappi"}, {"Image5", "Tuika_Seinengappi"}, {"Image25", "SEINENGAPPI"}};
@@ -204,7 +207,6 @@ void MainWindow::Name_ListChosen()
     m_details->resetForHousehold();
     Household_Reload();
 }
-
 
 void MainWindow::Household_Reload()
 {

@@ -129,7 +129,7 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     m_relationGroup = new QButtonGroup(this);
     m_relationGroup->setObjectName(QStringLiteral("kankemoto"));
     const QString relationLabels[] = {QStringLiteral("関係あり"), QStringLiteral("良好"), QStringLiteral("トラブル"),
-                                      QStringLiteral("希薄"), QStringLiteral("不明"), QStringLiteral("解除")};
+                                      QStringLiteral("希薄"),     QStringLiteral("不明"), QStringLiteral("解除")};
     for (int tag = 0; tag < 6; ++tag) {
         auto *relation = new QToolButton(this);
         relation->setObjectName(QStringLiteral("Btn%1").arg(tag + 1));
@@ -168,8 +168,8 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
         m_sourceGroup->addButton(choose);
         m_sourceLabels[size_t(slot - 1)] = edit(m_sourcesPanel, slotEdits[slot - 1], 40, {68, y, 140, 26});
         m_sourceLabels[size_t(slot - 1)]->setReadOnly(true);
-        m_sourceSetButtons[size_t(slot - 1)] = button(m_sourcesPanel, setButtons[slot - 1], QStringLiteral("セット"),
-                                                      {212, y, 54, 26});
+        m_sourceSetButtons[size_t(slot - 1)] =
+            button(m_sourcesPanel, setButtons[slot - 1], QStringLiteral("セット"), {212, y, 54, 26});
         m_sourceSetButtons[size_t(slot - 1)]->setEnabled(false);
         connect(choose, &QToolButton::clicked, this, [this, slot] { chooseRelationSource(slot); });
         connect(m_sourceSetButtons[size_t(slot - 1)], &QAbstractButton::clicked, this,
@@ -300,7 +300,9 @@ void MemberDetailsPanel::Button6Click()
     d.job = m_job->text();
     d.bikou = m_bikou->toPlainText();
     d.tyusyaku = m_tyusyaku->text();
-    d.sex = m_sex[0]->isChecked() ? QStringLiteral("男") : m_sex[1]->isChecked() ? QStringLiteral("女") : QStringLiteral("不");
+    d.sex = m_sex[0]->isChecked()   ? QStringLiteral("男")
+            : m_sex[1]->isChecked() ? QStringLiteral("女")
+                                    : QStringLiteral("不");
     d.zokugaraIndex = m_state.SelectedZokugaraIndex;
     d.sinken = m_custodyGroup->checkedId();
     d.main = m_main->isChecked();
@@ -323,7 +325,8 @@ void MemberDetailsPanel::Del_BTNClick()
         const auto person = Members::load(m_db, m_state.CurrentCastId);
         if (!person)
             return;
-        const QString question = QStringLiteral("\"%1\" の情報を全て削除します、よろしいですか？").arg(person->details.name);
+        const QString question =
+            QStringLiteral("\"%1\" の情報を全て削除します、よろしいですか？").arg(person->details.name);
         if (m_ui.confirm(question))
             Members::remove(m_db, person->castId);
     });

@@ -22,12 +22,12 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a household's diagram to a picture file."));
     parser.addHelpOption();
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Case database file."), QStringLiteral("PATH"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Case database file."),
+                                      QStringLiteral("PATH"));
     const QCommandLineOption householdOption(QStringLiteral("household"), QStringLiteral("Household id."),
                                              QStringLiteral("ID"));
-    const QCommandLineOption genogramOption(QStringLiteral("genogram"),
-                                            QStringLiteral("Genogram picture (.png, .jpg, .bmp)."),
-                                            QStringLiteral("OUT"));
+    const QCommandLineOption genogramOption(
+        QStringLiteral("genogram"), QStringLiteral("Genogram picture (.png, .jpg, .bmp)."), QStringLiteral("OUT"));
     parser.addOptions({dbOption, householdOption, genogramOption});
     parser.process(app);
 

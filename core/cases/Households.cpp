@@ -33,8 +33,7 @@ std::vector<HouseholdItem> list(Database &db)
     // Two plain reads beat one correlated NOT EXISTS by far on large case files: the
     // deleted marks are few and found through their index.
     QSet<int> deleted;
-    for (const Record &row :
-         db.select(QStringLiteral("SELECT SETAI_ID FROM CAST_D WHERE DEL_FLAG = 1 AND MAIN = 1")))
+    for (const Record &row : db.select(QStringLiteral("SELECT SETAI_ID FROM CAST_D WHERE DEL_FLAG = 1 AND MAIN = 1")))
         deleted.insert(row.integer("SETAI_ID"));
     const auto rows = db.select(QStringLiteral("SELECT SETAI_ID, NAME FROM SETAI ORDER BY ID"));
     std::vector<HouseholdItem> items;

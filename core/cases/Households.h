@@ -18,7 +18,7 @@ struct NewHousehold {
     QString name;
     QString kana;
     bool male = true;
-    QString birthDate;        // "yyyy/mm/dd" as typed or picked; empty stores no date
+    QString birthDate; // "yyyy/mm/dd" as typed or picked; empty stores no date
     bool parentGeneration = false;
 };
 

@@ -7,11 +7,11 @@ namespace Members {
 
 const QStringList &zokugaraList()
 {
-    static const QStringList items{
-        QStringLiteral("父親"), QStringLiteral("母親"), QStringLiteral("長男"), QStringLiteral("次男"),
-        QStringLiteral("三男"), QStringLiteral("長女"), QStringLiteral("次女"), QStringLiteral("三女"),
-        QStringLiteral("祖父"), QStringLiteral("祖母"), QStringLiteral("おじ"), QStringLiteral("おば"),
-        QStringLiteral("家族以外")};
+    static const QStringList items{QStringLiteral("父親"),    QStringLiteral("母親"), QStringLiteral("長男"),
+                                   QStringLiteral("次男"),    QStringLiteral("三男"), QStringLiteral("長女"),
+                                   QStringLiteral("次女"),    QStringLiteral("三女"), QStringLiteral("祖父"),
+                                   QStringLiteral("祖母"),    QStringLiteral("おじ"), QStringLiteral("おば"),
+                                   QStringLiteral("家族以外")};
     return items;
 }
 
@@ -56,22 +56,39 @@ bool save(Database &db, int setaiId, int castId, const Details &d)
     const auto current = db.selectFirst(QStringLiteral("SELECT ZOKUGAR, SINKEN FROM CAST_D WHERE ID = ?"), {castId});
     if (!current)
         return false;
-    const QString zokugara =
-        d.zokugaraIndex >= 0 && d.zokugaraIndex < zokugaraList().size() ? zokugaraList()[d.zokugaraIndex]
-                                                                           : current->text("ZOKUGAR");
+    const QString zokugara = d.zokugaraIndex >= 0 && d.zokugaraIndex < zokugaraList().size()
+                                 ? zokugaraList()[d.zokugaraIndex]
+                                 : current->text("ZOKUGAR");
     const QVariant sinken = d.sinken >= 0 && d.sinken <= 3 ? QVariant(d.sinken)
                             : current->isNull("SINKEN")    ? QVariant(QMetaType::fromType<int>())
                                                            : QVariant(current->integer("SINKEN"));
     const auto flag = [](bool on) { return on ? 1 : 0; };
     db.inTransaction([&] {
-        db.execute(QStringLiteral("UPDATE CAST_D SET NAME = ?, KANA = ?, ZIP = ?, ADDR1 = ?, ADDR2 = ?, TEL = ?, JOB = ?, "
-                                  "BIKOU = ?, TYUSYAKU = ?, B_DAY = ?, SEX = ?, ZOKUGAR = ?, SINKEN = ?, MAIN = ?, "
-                                  "NAME_DISP = ?, BEKKYO_FLAG = ?, RIKON_FLAG = ?, SYOUSAIFUMEI_FLAG = ?, SIBOU_FLAG = ? "
-                                  "WHERE ID = ?"),
-                   {d.name, d.kana, d.zip, d.addr1, d.addr2, d.tel, d.job, d.bikou, d.tyusyaku,
-                    birthDay.isValid() ? QVariant(birthDay) : QVariant(QMetaType::fromType<QDate>()), d.sex, zokugara,
-                    sinken, flag(d.main), flag(d.nameDisp), flag(d.separated), flag(d.divorced),
-                    flag(d.detailsUnknown), flag(d.deceased), castId});
+        db.execute(
+            QStringLiteral("UPDATE CAST_D SET NAME = ?, KANA = ?, ZIP = ?, ADDR1 = ?, ADDR2 = ?, TEL = ?, JOB = ?, "
+                           "BIKOU = ?, TYUSYAKU = ?, B_DAY = ?, SEX = ?, ZOKUGAR = ?, SINKEN = ?, MAIN = ?, "
+                           "NAME_DISP = ?, BEKKYO_FLAG = ?, RIKON_FLAG = ?, SYOUSAIFUMEI_FLAG = ?, SIBOU_FLAG = ? "
+                           "WHERE ID = ?"),
+            {d.name,
+             d.kana,
+             d.zip,
+             d.addr1,
+             d.addr2,
+             d.tel,
+             d.job,
+             d.bikou,
+             d.tyusyaku,
+             birthDay.isValid() ? QVariant(birthDay) : QVariant(QMetaType::fromType<QDate>()),
+             d.sex,
+             zokugara,
+             sinken,
+             flag(d.main),
+             flag(d.nameDisp),
+             flag(d.separated),
+             flag(d.divorced),
+             flag(d.detailsUnknown),
+             flag(d.deceased),
+             castId});
         if (d.main)
             db.execute(QStringLiteral("UPDATE SETAI SET KANA = ? WHERE SETAI_ID = ?"), {d.kana, setaiId});
     });

@@ -25,9 +25,9 @@ struct Details {
     QString job;
     QString bikou;
     QString tyusyaku;
-    QString sex;             // "男", "女" or "不"
-    int zokugaraIndex = -1;  // -1 leaves the stored relationship text
-    int sinken = -1;         // 0..3, or -1 to leave it
+    QString sex;            // "男", "女" or "不"
+    int zokugaraIndex = -1; // -1 leaves the stored relationship text
+    int sinken = -1;        // 0..3, or -1 to leave it
     bool main = false;
     bool nameDisp = false;
     bool separated = false;

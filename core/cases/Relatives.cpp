@@ -14,14 +14,14 @@ enum class Sex { Male, Female, Buttons };
 
 // Where the code of the new person comes from.
 enum class CodeRule {
-    Fixed,          // a fixed code
-    PartnerSlot,    // the first free code base + 10 × (n + 1) among the nine partner places
-    ParentSibling,  // the next of base + 1 … base + 9, then the parent's siblings are re-spaced
-    Children,       // code 0, then the central parents' children are re-spaced
-    TimesTen,       // 10 × the base code: the partner of an other partner
-    NextChild,      // base + 1 + m, m the number of the base's children so far
-    FatherOfBase,   // base + 1
-    MotherOfBase,   // base + 2
+    Fixed,         // a fixed code
+    PartnerSlot,   // the first free code base + 10 × (n + 1) among the nine partner places
+    ParentSibling, // the next of base + 1 … base + 9, then the parent's siblings are re-spaced
+    Children,      // code 0, then the central parents' children are re-spaced
+    TimesTen,      // 10 × the base code: the partner of an other partner
+    NextChild,     // base + 1 + m, m the number of the base's children so far
+    FatherOfBase,  // base + 1
+    MotherOfBase,  // base + 2
 };
 
 // A coordinate as an anchor plus a constant plus a step per counted person.
@@ -105,15 +105,17 @@ QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 
 int countCodes(Database &db, int setaiId, int from, int to)
 {
-    return db.selectFirst(QStringLiteral("SELECT COUNT(*) AS N FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ?"),
-                          {setaiId, from, to})
+    return db
+        .selectFirst(QStringLiteral("SELECT COUNT(*) AS N FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ?"),
+                     {setaiId, from, to})
         ->integer("N");
 }
 
 bool codeExists(Database &db, int setaiId, int code)
 {
-    return db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL = ?"),
-                          {setaiId, code})
+    return db
+        .selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL = ?"),
+                     {setaiId, code})
         .has_value();
 }
 
@@ -221,7 +223,8 @@ Added add(Database &db, const Household &household, const NewMember &member)
 {
     const QDate birthDay = Households::parseFieldDate(member.birthDate, QStringLiteral("生年月日"));
     const QStringList choices = choicesFor(member.baseCastSel);
-    const QString relationship = member.choice >= 0 && member.choice < choices.size() ? choices[member.choice] : QString();
+    const QString relationship =
+        member.choice >= 0 && member.choice < choices.size() ? choices[member.choice] : QString();
     const Rule *rule = ruleFor(member.baseCastSel, member.choice);
     const int setaiId = household.setaiId;
 
@@ -240,8 +243,9 @@ Added add(Database &db, const Household &household, const NewMember &member)
                 while (n < 9 && codeExists(db, setaiId, rule->fixedCode + 10 * (n + 1)))
                     ++n;
                 if (n == 9) {
-                    added.refusal = rule->fixedCode == 100 ? QStringLiteral("児童の父親にこれ以上妻の設定はできません。")
-                                                           : QStringLiteral("児童の母親にこれ以上妻の設定はできません。");
+                    added.refusal = rule->fixedCode == 100
+                                        ? QStringLiteral("児童の父親にこれ以上妻の設定はできません。")
+                                        : QStringLiteral("児童の母親にこれ以上妻の設定はできません。");
                     return;
                 }
                 code = rule->fixedCode + 10 * (n + 1);

@@ -24,8 +24,8 @@ int childOffset(int count, int index);
 
 struct NewMember {
     int baseCastSel = 0;
-    QPoint slot;      // the base person as drawn (SX, SY)
-    int choice = -1;  // index into choicesFor(baseCastSel)
+    QPoint slot;     // the base person as drawn (SX, SY)
+    int choice = -1; // index into choicesFor(baseCastSel)
     QString name;
     QString kana;
     std::optional<bool> male; // the sex buttons; none when neither is pressed
@@ -43,8 +43,8 @@ struct Household {
 };
 
 struct Added {
-    int castId = 0;      // 0 when refused
-    QString refusal;     // the message when refused
+    int castId = 0;  // 0 when refused
+    QString refusal; // the message when refused
 };
 
 // Stores the new person with its code, position, sex, flags and relationship text, and

@@ -178,10 +178,7 @@ std::optional<Record> Database::selectFirst(const QString &sql, const QVariantLi
     return row;
 }
 
-void Database::execute(const QString &sql, const QVariantList &params)
-{
-    run(sql, params).finish();
-}
+void Database::execute(const QString &sql, const QVariantList &params) { run(sql, params).finish(); }
 
 int Database::nextId(const QString &table)
 {
@@ -192,7 +189,6 @@ int Database::nextId(const QString &table)
 
 int Database::nextSequenceValue(const QString &sequence)
 {
-    const auto row =
-        selectFirst(QStringLiteral("SELECT NEXT VALUE FOR %1 AS NEXT_ID FROM RDB$DATABASE").arg(sequence));
+    const auto row = selectFirst(QStringLiteral("SELECT NEXT VALUE FOR %1 AS NEXT_ID FROM RDB$DATABASE").arg(sequence));
     return row ? row->integer("NEXT_ID") : 0;
 }

@@ -54,8 +54,8 @@ public:
     void execute(const QString &sql, const QVariantList &params = {});
 
     // New ids as the data model makes them.
-    int nextId(const QString &table);                  // largest ID + 1; 0 for an empty table
-    int nextSequenceValue(const QString &sequence);    // NEXT VALUE FOR the sequence
+    int nextId(const QString &table);               // largest ID + 1; 0 for an empty table
+    int nextSequenceValue(const QString &sequence); // NEXT VALUE FOR the sequence
 
     QString connectionName() const { return m_connectionName; }
 
@@ -63,8 +63,7 @@ public:
     // returns, rolled back when it throws. Reads that belong together (one redraw) then
     // cost one transaction instead of one each, which on a file with forced writes saves
     // a disk sync per statement.
-    template <typename Work>
-    void inTransaction(Work &&work)
+    template <typename Work> void inTransaction(Work &&work)
     {
         begin();
         try {

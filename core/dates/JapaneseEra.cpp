@@ -18,10 +18,7 @@ const icu::Locale &japaneseCalendarLocale()
 
 // ICU counts time in milliseconds since the epoch; noon keeps the day clear of any
 // time-zone edge.
-UDate toUDate(const QDate &date)
-{
-    return UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
-}
+UDate toUDate(const QDate &date) { return UDate(QDateTime(date, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()); }
 
 QString format(const QDate &date, const char16_t *pattern)
 {

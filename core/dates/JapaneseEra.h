@@ -7,7 +7,7 @@
 namespace JapaneseEra {
 
 struct EraYear {
-    QString era; // "令和", "平成", …; empty for an invalid date
+    QString era;  // "令和", "平成", …; empty for an invalid date
     int year = 0; // 1 for the era's first year
 };
 

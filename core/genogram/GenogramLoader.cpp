@@ -12,12 +12,12 @@ using namespace RelationshipCodes;
 
 // How a row class takes its value in row alignment.
 enum class RowRule {
-    FirstSeen,          // the first stored y seen
-    ParentsRowMinus50,  // the parents' row - 50, if still unset
-    ParentsRowMinus2,   // the parents' row - 2, if still unset
+    FirstSeen,                // the first stored y seen
+    ParentsRowMinus50,        // the parents' row - 50, if still unset
+    ParentsRowMinus2,         // the parents' row - 2, if still unset
     MothersHusbandsRowMinus2, // the mother's other husbands' row - 2, at every such person
-    LastSeen,           // the stored y of the last such person
-    None,               // no rule: stays 0
+    LastSeen,                 // the stored y of the last such person
+    None,                     // no rule: stays 0
 };
 
 struct RowGroup {
@@ -145,7 +145,8 @@ int rowClassOf(int code)
     return group ? group->rowClass : -1;
 }
 
-std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now, const Options &options)
+std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
+                                                 const Options &options)
 {
     const auto household = db.selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI WHERE SETAI_ID = ?"), {setaiId});
     if (!household)
@@ -180,9 +181,8 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
     }
 
     // Relation rows are made with the household's id, and both persons must belong to it.
-    const auto relations =
-        db.select(QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"),
-                  {setaiId});
+    const auto relations = db.select(
+        QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
     for (const Record &relation : relations) {
         const int firstId = relation.integer("CAST_ID_1");
         const auto first = stored.find(firstId);
@@ -210,8 +210,8 @@ QStringList memberListItems(Database &db, int setaiId)
     QStringList items;
     for (const Record &row :
          db.select(QStringLiteral("SELECT ID, NAME, ZOKUGAR FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"), {setaiId}))
-        items << QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(row.text("NAME"), row.text("ZOKUGAR"),
-                                                         QString::number(row.integer("ID")));
+        items << QStringLiteral("\"%1\",\"%2\",\"%3\"")
+                     .arg(row.text("NAME"), row.text("ZOKUGAR"), QString::number(row.integer("ID")));
     return items;
 }
 

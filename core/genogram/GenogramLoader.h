@@ -20,7 +20,8 @@ struct Options {
 
 // Loads the household's persons (every one of them, in the order of their ids), its
 // relation lines and its registration date. No value when the household does not exist.
-std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now, const Options &options);
+std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
+                                                 const Options &options);
 
 // The hidden member list: one comma text per person, "name","relationship","id".
 QStringList memberListItems(Database &db, int setaiId);

@@ -73,11 +73,12 @@ void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintO
             break;
         case 2:
             if (ecomap)
-                Genogram_DrawConflictLine(painter, relation.second.x() + dx + o.x(), relation.second.y() + h + dy + o.y(),
-                                 relation.first.x() + dx + o.x(), relation.first.y() + h + dy + o.y(), scale);
+                Genogram_DrawConflictLine(painter, relation.second.x() + dx + o.x(),
+                                          relation.second.y() + h + dy + o.y(), relation.first.x() + dx + o.x(),
+                                          relation.first.y() + h + dy + o.y(), scale);
             else
                 Genogram_DrawConflictLine(painter, relation.first.x() + dx, relation.first.y() + h + dy,
-                                 relation.second.x() + dx, relation.second.y() + h + dy, scale);
+                                          relation.second.x() + dx, relation.second.y() + h + dy, scale);
             break;
         case 3:
             line(0xFFCC14DA, faintWidth, Qt::DashDotDotLine);
@@ -98,8 +99,7 @@ public:
     FamilyLines(QPainter &painter, const GenogramData &data, const PaintOptions &options)
         : m_painter(painter), m_data(data), m_options(options),
           m_familyPen(options.scale < 10000 ? solidPen(0xFF363636, 1) : solidPen(0xFF284D5E, 2))
-    {
-    }
+    {}
 
     void draw()
     {
@@ -347,7 +347,7 @@ void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2
 }
 
 void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
-               const PaintOptions &options, const QSize &canvasSize)
+                        const PaintOptions &options, const QSize &canvasSize)
 {
     if (options.variant == PaintOptions::Variant::Genogram) {
         // The fill stops one pixel short of the right and bottom edges, which keep the frame.

@@ -29,7 +29,7 @@ namespace GenogramPainter {
 // Background (genogram only), relation lines, family lines with their slashes, the
 // children of other partners, and the household enclosure.
 void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
-               const PaintOptions &options, const QSize &canvasSize);
+                        const PaintOptions &options, const QSize &canvasSize);
 
 // The person symbols with their marks, ages, names and annotations.
 void Genogram_DrawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options);

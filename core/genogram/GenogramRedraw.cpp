@@ -12,7 +12,8 @@ bool redraw(Database &db, AppState &state, QImage &canvas, bool alignRows)
     GenogramLoader::Options options;
     options.alignRows = alignRows;
     std::optional<GenogramData> loaded;
-    db.inTransaction([&] { loaded = GenogramLoader::Genogram_LoadPersons(db, state.CurrentSetaiId, state.clock.now(), options); });
+    db.inTransaction(
+        [&] { loaded = GenogramLoader::Genogram_LoadPersons(db, state.CurrentSetaiId, state.clock.now(), options); });
     state.genogram = loaded ? std::move(*loaded) : GenogramData{};
 
     PaintOptions paintOptions;

@@ -17,14 +17,13 @@ inline bool isChildOfFathersOtherWife(int code) { return code >= 111 && code <= 
 inline bool isChildOfMothersOtherHusband(int code) { return code >= 211 && code <= 299 && !endsInZero(code); }
 inline bool isFathersParent(int code) { return code == 300 || code == 400; }
 inline bool isMothersParent(int code) { return code == 500 || code == 600; }
+// 301, 302, 401, 402, 501, 502, 601, 602: the father (+1) and mother (+2) of a grandparent.
 inline bool isGreatGrandparent(int code)
 {
-    switch (code) {
-    case 301: case 302: case 401: case 402: case 501: case 502: case 601: case 602:
-        return true;
-    default:
-        return false;
-    }
+    const int grandparent = code / 100;
+    const int parent = code % 100;
+    return grandparent >= 3 && grandparent <= 6 && (parent == 1 || parent == 2);
+}
 }
 
 // A descendant carries a custody mark: the child generation, the children of other

@@ -84,16 +84,14 @@ private:
         return result;
     }
 
-    template <typename Shape>
-    void fill(const QColor &colour, Shape &&shape)
+    template <typename Shape> void fill(const QColor &colour, Shape &&shape)
     {
         m_painter.setPen(Qt::NoPen);
         m_painter.setBrush(colour);
         shape();
     }
 
-    template <typename Shape>
-    void outline(Shape &&shape)
+    template <typename Shape> void outline(Shape &&shape)
     {
         m_painter.setPen(diagramPen(m_colour, m_width, m_style));
         m_painter.setBrush(Qt::NoBrush);

@@ -27,7 +27,6 @@ struct Sprite {
 
 // Text aligned left and centred vertically in a box of the given size (integral corners),
 // wrapped at its width when asked, drawn once for each copy in order.
-const Sprite &get(const QString &text, const QFont &font, const QSize &box, bool wrap,
-                  const std::vector<Copy> &copies);
+const Sprite &get(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies);
 
 } // namespace TextSprites

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QString>
 
-
 namespace PictureFile {
 
 // Writes the bitmap in the format its extension names (.png, .jpg, .bmp, in any case).

@@ -115,7 +115,9 @@ void TestHouseholds::deletedHouseholdIsHiddenButKept()
     const auto list = Households::list(t.db());
     QCOMPARE(list.size(), size_t(1));
     QCOMPARE(list.front().setaiId, second);
-    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT DEL_FLAG FROM CAST_D WHERE ID = ?"), {first})->integer("DEL_FLAG"), 1);
+    QCOMPARE(
+        t.db().selectFirst(QStringLiteral("SELECT DEL_FLAG FROM CAST_D WHERE ID = ?"), {first})->integer("DEL_FLAG"),
+        1);
     QCOMPARE(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).size(), size_t(2));
     // With no household chosen nothing is marked.
     Households::markDeleted(t.db(), 0);
@@ -129,7 +131,8 @@ void TestHouseholds::householdIdSurvivesLaterPersons()
     const int other = t.insertPerson(id, 100, 263, 260, QStringLiteral("父"));
     t.db().execute(QStringLiteral("DELETE FROM CAST_D WHERE ID = ?"), {other});
     QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), other);
-    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT SETAI_ID FROM SETAI WHERE ID = ?"), {id})->integer("SETAI_ID"), id);
+    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT SETAI_ID FROM SETAI WHERE ID = ?"), {id})->integer("SETAI_ID"),
+             id);
 }
 
 QTEST_GUILESS_MAIN(TestHouseholds)

@@ -27,7 +27,8 @@ struct Family {
     int person(int code, int x, int y)
     {
         const int id = t.db().nextId("CAST_D");
-        t.insert("CAST_D", {{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}});
+        t.insert("CAST_D",
+                 {{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}});
         return id;
     }
     Relatives::Added add(int base, QPoint slot, int choice, std::optional<bool> male = {})
@@ -87,17 +88,17 @@ void TestRelatives::placesByBaseAndChoice_data()
     QTest::newRow("father's wife") << 100 << QPoint(263, 260) << 5 << 0 << 200 << QPoint(463, 260) << "女";
     QTest::newRow("mother's father") << 200 << QPoint(463, 260) << 2 << 0 << 500 << QPoint(413, 80) << "男";
     QTest::newRow("mother's husband") << 200 << QPoint(463, 260) << 5 << 0 << 100 << QPoint(263, 260) << "男";
-    QTest::newRow("first husband of the mother") << 200 << QPoint(463, 260) << 0 << 0 << 210 << QPoint(563, 260) << "男";
-    QTest::newRow("partner of the father's wife") << 110 << QPoint(163, 260) << 0 << 0 << 1100 << QPoint(88, 185)
-                                                  << "男";
-    QTest::newRow("partner of the mother's husband") << 210 << QPoint(563, 260) << 0 << 0 << 2100
-                                                     << QPoint(638, 185) << "女";
+    QTest::newRow("first husband of the mother")
+        << 200 << QPoint(463, 260) << 0 << 0 << 210 << QPoint(563, 260) << "男";
+    QTest::newRow("partner of the father's wife")
+        << 110 << QPoint(163, 260) << 0 << 0 << 1100 << QPoint(88, 185) << "男";
+    QTest::newRow("partner of the mother's husband")
+        << 210 << QPoint(563, 260) << 0 << 0 << 2100 << QPoint(638, 185) << "女";
     QTest::newRow("great-grandfather") << 300 << QPoint(213, 80) << 0 << 0 << 301 << QPoint(178, -40) << "男";
     QTest::newRow("great-grandmother") << 600 << QPoint(513, 80) << 1 << 0 << 602 << QPoint(548, -40) << "女";
-    QTest::newRow("child of a wife's partner") << 1100 << QPoint(88, 185) << 0 << 0 << 1101 << QPoint(128, 360)
-                                               << "女";
-    QTest::newRow("child of a husband's partner") << 2100 << QPoint(638, 185) << 0 << 0 << 2101 << QPoint(598, 360)
-                                                  << "女";
+    QTest::newRow("child of a wife's partner") << 1100 << QPoint(88, 185) << 0 << 0 << 1101 << QPoint(128, 360) << "女";
+    QTest::newRow("child of a husband's partner")
+        << 2100 << QPoint(638, 185) << 0 << 0 << 2101 << QPoint(598, 360) << "女";
 }
 
 void TestRelatives::placesByBaseAndChoice()
@@ -193,13 +194,14 @@ void TestRelatives::otherWivesTakeTheFirstFreeSlot()
 
 void TestRelatives::fullGroupsAreRefused_data()
 {
-    QTest::addColumn<int>("first");    // the group's first code
-    QTest::addColumn<int>("step");     // between its codes
+    QTest::addColumn<int>("first"); // the group's first code
+    QTest::addColumn<int>("step");  // between its codes
     QTest::addColumn<int>("base");
     QTest::addColumn<int>("choice");
     QTest::addColumn<QString>("message");
     QTest::newRow("tenth wife of the father") << 110 << 10 << 100 << 0 << "児童の父親にこれ以上妻の設定はできません。";
-    QTest::newRow("tenth husband of the mother") << 210 << 10 << 200 << 0 << "児童の母親にこれ以上妻の設定はできません。";
+    QTest::newRow("tenth husband of the mother")
+        << 210 << 10 << 200 << 0 << "児童の母親にこれ以上妻の設定はできません。";
     QTest::newRow("tenth sibling of the father") << 101 << 1 << 100 << 1 << "これ以上追加できません。";
     QTest::newRow("tenth child of a wife") << 121 << 1 << 120 << 1 << "これ以上追加できません。";
 }

@@ -26,8 +26,10 @@ void TestSchema::everyTableTakesRowsOfItsTypes_data()
     QTest::addColumn<QString>("check");
     QTest::addColumn<QString>("expected");
     QTest::newRow("SETAI") << "INSERT INTO SETAI (ID, SETAI_ID, DATE_D, NAME, KANA, BIKOU) VALUES "
-                              "(1, 1, DATE '2026-12-12', '山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎', 'ヤマダ', 'x')"
-                           << "SELECT NAME AS V FROM SETAI" << "山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎";
+                              "(1, 1, DATE '2026-12-12', "
+                              "'山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎', 'ヤマダ', 'x')"
+                           << "SELECT NAME AS V FROM SETAI"
+                           << "山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎山田太郎";
     QTest::newRow("CAST_D") << "INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, SEX, B_DAY, "
                                "TYUSYAKU, KIKAN_08, SINKEN) VALUES (1, 1, 1, 2999, -37, 600, '不', DATE '1959-03-03', "
                                "'注釈', '学校', 3)"
@@ -35,26 +37,34 @@ void TestSchema::everyTableTakesRowsOfItsTypes_data()
                             << "2999,-37,不,1959-03-03";
     QTest::newRow("KANKEI_KIKAN") << "INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO) "
                                      "VALUES (1, 1, '病院', 4, 100, 200, 'メモ')"
-                                  << "SELECT KIKANMEI || SEL AS V FROM KANKEI_KIKAN" << "病院4";
+                                  << "SELECT KIKANMEI || SEL AS V FROM KANKEI_KIKAN"
+                                  << "病院4";
     QTest::newRow("KANKEI_KIKAN_KOJIN") << "INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, SEL, "
                                            "POS_X, POS_Y) VALUES (1, 2, 1, '学校', 1, 5, 6)"
-                                        << "SELECT KIKANMEI || CAST_ID AS V FROM KANKEI_KIKAN_KOJIN" << "学校2";
+                                        << "SELECT KIKANMEI || CAST_ID AS V FROM KANKEI_KIKAN_KOJIN"
+                                        << "学校2";
     QTest::newRow("KIKANMEI") << "INSERT INTO KIKANMEI (ID, KIKANMEI, ZIP, TEL, ADDR1, ADDR2, MEMO) VALUES "
                                  "(1, '市立中央病院', '100-0001', '03-0000-0000', '東京都', 'ビル', 'm')"
-                              << "SELECT KIKANMEI AS V FROM KIKANMEI" << "市立中央病院";
+                              << "SELECT KIKANMEI AS V FROM KIKANMEI"
+                              << "市立中央病院";
     QTest::newRow("KIKAN") << "INSERT INTO KIKAN (ID, SETAI_ID, CAST_ID, NAME, DATE_D) VALUES (1, 1, -1, '保育所', "
                               "DATE '2020-01-01')"
-                           << "SELECT NAME || CAST_ID AS V FROM KIKAN" << "保育所-1";
+                           << "SELECT NAME || CAST_ID AS V FROM KIKAN"
+                           << "保育所-1";
     QTest::newRow("TAISYOU") << "INSERT INTO TAISYOU (ID, ID_NO, SETAI_ID, TAISYO) VALUES (1, 2, 3, 4)"
-                             << "SELECT TAISYO AS V FROM TAISYOU" << "4";
+                             << "SELECT TAISYO AS V FROM TAISYOU"
+                             << "4";
     QTest::newRow("STAFF") << "INSERT INTO STAFF (ID, \"Staff-ID\", \"Name\", \"E-Mail\", \"Nyuusyo-Bi\", \"S_w\") "
                               "VALUES (1, 'S01', '職員', 'a@b.jp', DATE '2020-04-01', 2)"
-                           << "SELECT \"Name\" || \"S_w\" AS V FROM STAFF" << "職員2";
+                           << "SELECT \"Name\" || \"S_w\" AS V FROM STAFF"
+                           << "職員2";
     QTest::newRow("MEDICINE") << "INSERT INTO MEDICINE (ID, \"COUNT\") VALUES (1, 7)"
-                              << "SELECT \"COUNT\" AS V FROM MEDICINE ORDER BY \"COUNT\" DESC" << "7";
+                              << "SELECT \"COUNT\" AS V FROM MEDICINE ORDER BY \"COUNT\" DESC"
+                              << "7";
     QTest::newRow("SYSTEM_DATA") << "INSERT INTO SYSTEM_DATA (ID, SEL, SEL1, SUB1, SUB2, T_DATA1, CATEGORY) VALUES "
                                     "(1000, 1002, 0, 300, 200, 't', 'c')"
-                                 << "SELECT SUB1 || 'x' || SUB2 AS V FROM SYSTEM_DATA WHERE SEL = 1002" << "300x200";
+                                 << "SELECT SUB1 || 'x' || SUB2 AS V FROM SYSTEM_DATA WHERE SEL = 1002"
+                                 << "300x200";
 }
 
 void TestSchema::everyTableTakesRowsOfItsTypes()
@@ -72,10 +82,13 @@ void TestSchema::everyTableTakesRowsOfItsTypes()
 void TestSchema::relationLineIdComesFromGenerator()
 {
     TestDatabase t;
-    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 2, 0)"));
-    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 3, 2)"));
+    t.db().execute(
+        QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 2, 0)"));
+    t.db().execute(
+        QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 1, 3, 2)"));
     // A row that brings its own id keeps it.
-    t.db().execute(QStringLiteral("INSERT INTO KANKEI_SETAI (ID, SETAI_ID, CAST_ID_1, CAST_ID_2) VALUES (50, 1, 2, 3)"));
+    t.db().execute(
+        QStringLiteral("INSERT INTO KANKEI_SETAI (ID, SETAI_ID, CAST_ID_1, CAST_ID_2) VALUES (50, 1, 2, 3)"));
     const auto rows = t.db().select(QStringLiteral("SELECT ID FROM KANKEI_SETAI ORDER BY ID"));
     QCOMPARE(rows.size(), size_t(3));
     QCOMPARE(rows[0].integer("ID"), 1);
@@ -94,7 +107,8 @@ void TestSchema::sequenceAndDeliveredRows()
     QVERIFY(format);
     QCOMPARE(format->integer("SEL1"), 0);
 
-    const auto categories = db.select(QStringLiteral("SELECT SUB1, CATEGORY FROM SYSTEM_DATA WHERE SEL = 999 ORDER BY SUB1"));
+    const auto categories =
+        db.select(QStringLiteral("SELECT SUB1, CATEGORY FROM SYSTEM_DATA WHERE SEL = 999 ORDER BY SUB1"));
     QVERIFY(categories.size() >= 2);
     QCOMPARE(categories.front().integer("SUB1"), 1);
     QStringList agencies;
@@ -137,19 +151,21 @@ void TestSchema::quotesAndSqlTextStoredUnchanged()
 void TestSchema::textLongerThanColumnIsRefused()
 {
     TestDatabase t;
-    QVERIFY_THROWS_EXCEPTION(DbError, t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)"),
-                                                     {QString(33, u'あ')}));
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)"),
+                                            {QString(33, u'あ')}));
     QVERIFY(t.db().select(QStringLiteral("SELECT * FROM SETAI")).empty());
 }
 
 void TestSchema::scriptSplitterHonoursTerminatorAndQuotes()
 {
-    const QStringList statements = splitSqlScript(QStringLiteral(
-        "-- comment; not a statement\nINSERT INTO T VALUES ('a;b');\nSET TERM ^ ;\nCREATE TRIGGER X AS BEGIN A; B; END^\n"
-        "SET TERM ; ^\nSELECT 1 FROM T;"));
-    QCOMPARE(statements, QStringList({QStringLiteral("INSERT INTO T VALUES ('a;b')"),
-                                      QStringLiteral("CREATE TRIGGER X AS BEGIN A; B; END"),
-                                      QStringLiteral("SELECT 1 FROM T")}));
+    const QStringList statements =
+        splitSqlScript(QStringLiteral("-- comment; not a statement\nINSERT INTO T VALUES ('a;b');\nSET TERM ^ "
+                                      ";\nCREATE TRIGGER X AS BEGIN A; B; END^\n"
+                                      "SET TERM ; ^\nSELECT 1 FROM T;"));
+    QCOMPARE(statements,
+             QStringList({QStringLiteral("INSERT INTO T VALUES ('a;b')"),
+                          QStringLiteral("CREATE TRIGGER X AS BEGIN A; B; END"), QStringLiteral("SELECT 1 FROM T")}));
 }
 
 void TestSchema::initdbRefusesExistingFile()

@@ -108,18 +108,18 @@ void TestGenogramLoader::rowAlignment_data()
     QTest::addColumn<QList<int>>("storedY");
     QTest::addColumn<QList<int>>("alignedY");
     QTest::newRow("uncle before any parent") << QList<int>{101, 100} << QList<int>{200, 260} << QList<int>{-50, 260};
-    QTest::newRow("uncle after the father") << QList<int>{100, 101, 201} << QList<int>{260, 230, 240}
-                                            << QList<int>{260, 210, 210};
-    QTest::newRow("children on the first child's row") << QList<int>{0, 1, 2} << QList<int>{450, 470, 430}
-                                                       << QList<int>{450, 450, 450};
+    QTest::newRow("uncle after the father")
+        << QList<int>{100, 101, 201} << QList<int>{260, 230, 240} << QList<int>{260, 210, 210};
+    QTest::newRow("children on the first child's row")
+        << QList<int>{0, 1, 2} << QList<int>{450, 470, 430} << QList<int>{450, 450, 450};
     QTest::newRow("other wives and husbands 2 above the parents")
         << QList<int>{200, 110, 210, 120} << QList<int>{262, 300, 250, 280} << QList<int>{262, 260, 260, 260};
     QTest::newRow("partners of other husbands follow, their children the last")
         << QList<int>{200, 210, 2100, 2101, 2102} << QList<int>{260, 250, 240, 400, 420}
         << QList<int>{260, 258, 256, 400, 420};
     QTest::newRow("partner of an other wife stays at 0") << QList<int>{1100} << QList<int>{255} << QList<int>{0};
-    QTest::newRow("codes outside every group keep their y") << QList<int>{3000, 700} << QList<int>{123, 321}
-                                                            << QList<int>{123, 321};
+    QTest::newRow("codes outside every group keep their y")
+        << QList<int>{3000, 700} << QList<int>{123, 321} << QList<int>{123, 321};
 }
 
 void TestGenogramLoader::rowAlignment()

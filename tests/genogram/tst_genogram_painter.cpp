@@ -62,14 +62,16 @@ void checkProbes(const Scene &scene)
 {
     const QImage image = render(scene.data);
     for (const Probe &probe : scene.probes) {
-        const bool ok = probe.colour == 0 ? Pixels::isBlank(image, probe.at) : Pixels::hasInk(image, probe.at, probe.colour);
+        const bool ok =
+            probe.colour == 0 ? Pixels::isBlank(image, probe.at) : Pixels::hasInk(image, probe.at, probe.colour);
         if (!ok) {
-            const QString message = QStringLiteral("%1: (%2, %3) expected %4, picture %5")
-                                        .arg(QLatin1String(scene.name))
-                                        .arg(probe.at.x())
-                                        .arg(probe.at.y())
-                                        .arg(probe.colour == 0 ? QStringLiteral("blank") : QString::number(probe.colour, 16))
-                                        .arg(Pixels::keep(image, QLatin1String(scene.name)));
+            const QString message =
+                QStringLiteral("%1: (%2, %3) expected %4, picture %5")
+                    .arg(QLatin1String(scene.name))
+                    .arg(probe.at.x())
+                    .arg(probe.at.y())
+                    .arg(probe.colour == 0 ? QStringLiteral("blank") : QString::number(probe.colour, 16))
+                    .arg(Pixels::keep(image, QLatin1String(scene.name)));
             QFAIL(qPrintable(message));
         }
     }
@@ -115,7 +117,10 @@ void TestGenogramPainter::familyLines()
         {"three other wives",
          household({person(100, 263, 260), person(110, 163, 260, "女"), person(120, 63, 260, "女"),
                     person(130, -37, 260, "女")}),
-         {{{230, 285}, FamilyTeal}, {{230, 289}, FamilyTeal}, {{230, 293}, FamilyTeal}, {{230, 297}, 0},
+         {{{230, 285}, FamilyTeal},
+          {{230, 289}, FamilyTeal},
+          {{230, 293}, FamilyTeal},
+          {{230, 297}, 0},
           {{230, 281}, 0}}},
         {"child of an other wife hangs from her line",
          household({person(100, 263, 260), person(110, 163, 260, "女"), person(111, 150, 450)}),
@@ -126,22 +131,22 @@ void TestGenogramPainter::familyLines()
         {"divorced child",
          household({person(0, 380, 450, "男", divorced)}),
          {{{373, 431}, Black}, {{377, 431}, Black}}},
-        {"separated child",
-         household({person(0, 380, 450, "男", separated)}),
-         {{{373, 431}, Black}, {{377, 431}, 0}}},
+        {"separated child", household({person(0, 380, 450, "男", separated)}), {{{373, 431}, Black}, {{377, 431}, 0}}},
         {"other related person between two sources",
          household({person(100, 263, 260), person(200, 463, 260, "女"),
-                    person(-1, 620, 300, "女", [](DispData &p) {
-                        p.Kankeimoto1 = 2;
-                        p.Kankeimoto2 = 1;
-                    })}),
+                    person(-1, 620, 300, "女",
+                           [](DispData &p) {
+                               p.Kankeimoto1 = 2;
+                               p.Kankeimoto2 = 1;
+                           })}),
          // Below both sources: T = 305, e = -(40 / 2), h = 315, m = 363, the upper source the father.
          {{{500, 315}, Black}, {{363, 330}, Black}, {{263, 325}, Black}, {{300, 330}, 0}, {{500, 345}, 0}}},
         {"other related person whose source is gone",
-         household({person(100, 263, 260), person(-1, 620, 300, "女", [](DispData &p) {
-             p.Kankeimoto1 = 1;
-             p.Kankeimoto2 = 9;
-         })}),
+         household({person(100, 263, 260), person(-1, 620, 300, "女",
+                                                  [](DispData &p) {
+                                                      p.Kankeimoto1 = 1;
+                                                      p.Kankeimoto2 = 9;
+                                                  })}),
          {{{500, 315}, 0}, {{263, 325}, 0}}},
     };
     for (const Scene &scene : scenes)
@@ -158,9 +163,11 @@ void TestGenogramPainter::relationLines()
         {"related, same column: 8 to the left",
          household({loose(100, 100), loose(100, 300)}, {{0, {100, 100}, {100, 300}}}),
          {{{92, 200}, Blue}, {{100, 200}, 0}}},
-        {"good", household({loose(100, 300), loose(300, 320)}, {{1, {100, 300}, {300, 320}}}),
+        {"good",
+         household({loose(100, 300), loose(300, 320)}, {{1, {100, 300}, {300, 320}}}),
          {{{200, 335}, 0xFF448800}}},
-        {"unknown type draws nothing", household({loose(100, 300), loose(300, 300)}, {{7, {100, 300}, {300, 300}}}),
+        {"unknown type draws nothing",
+         household({loose(100, 300), loose(300, 300)}, {{7, {100, 300}, {300, 300}}}),
          {{{200, 317}, 0}}},
     };
     for (const Scene &scene : scenes)
@@ -170,7 +177,8 @@ void TestGenogramPainter::relationLines()
     for (const auto &[sel, colour] : {std::pair{3, QRgb(0xFFCC14DA)}, std::pair{4, QRgb(0xFF14DA36)}}) {
         const QImage image = render(household({loose(100, 300), loose(300, 300)}, {{sel, {100, 300}, {300, 300}}}));
         const int ink = Pixels::countInk(image, QRect(130, 315, 140, 5), colour);
-        QVERIFY2(ink > 20 && ink < 140, qPrintable(QString::number(ink) + Pixels::keep(image, QStringLiteral("dashed"))));
+        QVERIFY2(ink > 20 && ink < 140,
+                 qPrintable(QString::number(ink) + Pixels::keep(image, QStringLiteral("dashed"))));
     }
     // Trouble draws the hatched line along the middle level.
     const QImage trouble = render(household({loose(100, 300), loose(300, 300)}, {{2, {100, 300}, {300, 300}}}));
@@ -224,8 +232,8 @@ void TestGenogramPainter::fillsAndOutlines()
         }
         return std::pair{ink, blank};
     };
-    const QImage unknowns = render(household({person(5, 100, 100, "女", unknown), person(5, 300, 100, "男", unknown),
-                                              person(5, 500, 100, "女")}));
+    const QImage unknowns = render(
+        household({person(5, 100, 100, "女", unknown), person(5, 300, 100, "男", unknown), person(5, 500, 100, "女")}));
     const auto [dottedInk, dottedGaps] = gaps(unknowns, 100, 125, false);
     QVERIFY2(dottedInk > 10 && dottedGaps > 10, qPrintable(Pixels::keep(unknowns, QStringLiteral("unknowns"))));
     QCOMPARE(gaps(unknowns, 300, 125, true).second, 0);
@@ -269,7 +277,8 @@ void TestGenogramPainter::textsOfAPerson()
     const int below = Pixels::countInk(annotated, QRect(330, 515, 111, 35), Blue);
     const int outside = Pixels::countInk(annotated, QRect(442, 460, 60, 100), Blue) +
                         Pixels::countInk(annotated, QRect(270, 460, 58, 100), Blue);
-    QVERIFY2(above > 10 && below > 10 && outside == 0, qPrintable(Pixels::keep(annotated, QStringLiteral("annotation"))));
+    QVERIFY2(above > 10 && below > 10 && outside == 0,
+             qPrintable(Pixels::keep(annotated, QStringLiteral("annotation"))));
 }
 
 void TestGenogramPainter::conflictLineSteps()

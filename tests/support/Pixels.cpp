@@ -69,7 +69,8 @@ QString keep(const QImage &image, const QString &name)
 {
     QString safe = name;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("failed-%1.png").arg(safe));
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("failed-%1.png").arg(safe));
     image.save(path);
     return path;
 }

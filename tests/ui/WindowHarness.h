@@ -20,8 +20,7 @@ struct WindowHarness {
         window.state().clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
         window.show();
     }
-    template <typename T>
-    T *find(const char *name)
+    template <typename T> T *find(const char *name)
     {
         T *child = window.findChild<T *>(QLatin1String(name));
         if (!child)

@@ -20,9 +20,17 @@ struct Family : WindowHarness {
     }
     void add(int id, int code, QPoint at, const QString &name, const QString &relationship, int main = 0)
     {
-        t.insert("CAST_D", {{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", at.x()},
-                            {"PNT_Y", at.y()}, {"NAME", name}, {"ZOKUGAR", relationship}, {"MAIN", main},
-                            {"SEX", "男"}, {"NAME_DISP", 1}});
+        t.insert("CAST_D", {{"ID", id},
+                            {"CAST_ID", id},
+                            {"SETAI_ID", 1},
+                            {"CAST_SEL", code},
+                            {"PNT_X", at.x()},
+                            {"PNT_Y", at.y()},
+                            {"NAME", name},
+                            {"ZOKUGAR", relationship},
+                            {"MAIN", main},
+                            {"SEX", "男"},
+                            {"NAME_DISP", 1}});
     }
     QPoint stored(int id)
     {

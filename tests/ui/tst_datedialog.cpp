@@ -13,8 +13,14 @@ struct Window : WindowHarness {
     Window()
     {
         t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}});
-        t.insert("CAST_D", {{"ID", 1}, {"CAST_ID", 1}, {"SETAI_ID", 1}, {"CAST_SEL", 0}, {"PNT_X", 380},
-                            {"PNT_Y", 450}, {"SEX", "男"}, {"B_DAY", QDate(2015, 4, 1)}});
+        t.insert("CAST_D", {{"ID", 1},
+                            {"CAST_ID", 1},
+                            {"SETAI_ID", 1},
+                            {"CAST_SEL", 0},
+                            {"PNT_X", 380},
+                            {"PNT_Y", 450},
+                            {"SEX", "男"},
+                            {"B_DAY", QDate(2015, 4, 1)}});
         show();
         chooseHousehold(0);
         clickCanvas({380, 470});
@@ -55,9 +61,12 @@ void TestDateDialog::eachCallerReceivesTheAcceptedDate_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("field");
-    QTest::newRow("new household") << "Image13" << "New_Seinengappi";
-    QTest::newRow("new member") << "Image5" << "Tuika_Seinengappi";
-    QTest::newRow("member details") << "Image25" << "SEINENGAPPI";
+    QTest::newRow("new household") << "Image13"
+                                   << "New_Seinengappi";
+    QTest::newRow("new member") << "Image5"
+                                << "Tuika_Seinengappi";
+    QTest::newRow("member details") << "Image25"
+                                    << "SEINENGAPPI";
 }
 
 void TestDateDialog::eachCallerReceivesTheAcceptedDate()

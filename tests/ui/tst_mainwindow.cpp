@@ -49,15 +49,24 @@ void TestMainWindow::layoutAtStart()
         QRect rect;
         bool visible;
     } areas[] = {
-        {"Label66", {356, 657, 433, 25}, true},      {"Main_Panel", {36, 60, 752, 600}, true},
-        {"Name_List", {1361, 104, 140, 739}, true},  {"New_Btn", {1361, 60, 140, 41}, true},
-        {"Button1", {1361, 846, 140, 37}, true},     {"Family_Set_Pnl", {808, 60, 537, 822}, true},
-        {"New_PNL", {992, 89, 365, 157}, false},     {"Cast_Tuika_PNL", {420, 73, 356, 280}, false},
-        {"EcomapPnl", {8, 4, 1496, 882}, false},     {"TyouhyouPanel", {8, 4, 1496, 882}, false},
-        {"Settei_PNL", {268, 34, 769, 706}, false},  {"Family_List_W", {789, 816, 200, 253}, false},
-        {"KazokuTuika_Sel_PNL", {616, 244, 149, 90}, false}, {"PasteImage", {585, 700, 232, 151}, false},
-        {"Regist_Date", {1301, 5, 133, 22}, true},   {"Panel2", {37, 17, 163, 38}, true},
-        {"Rectangle17", {332, 16, 155, 37}, true},   {"Image14", {1452, 4, 32, 18}, true},
+        {"Label66", {356, 657, 433, 25}, true},
+        {"Main_Panel", {36, 60, 752, 600}, true},
+        {"Name_List", {1361, 104, 140, 739}, true},
+        {"New_Btn", {1361, 60, 140, 41}, true},
+        {"Button1", {1361, 846, 140, 37}, true},
+        {"Family_Set_Pnl", {808, 60, 537, 822}, true},
+        {"New_PNL", {992, 89, 365, 157}, false},
+        {"Cast_Tuika_PNL", {420, 73, 356, 280}, false},
+        {"EcomapPnl", {8, 4, 1496, 882}, false},
+        {"TyouhyouPanel", {8, 4, 1496, 882}, false},
+        {"Settei_PNL", {268, 34, 769, 706}, false},
+        {"Family_List_W", {789, 816, 200, 253}, false},
+        {"KazokuTuika_Sel_PNL", {616, 244, 149, 90}, false},
+        {"PasteImage", {585, 700, 232, 151}, false},
+        {"Regist_Date", {1301, 5, 133, 22}, true},
+        {"Panel2", {37, 17, 163, 38}, true},
+        {"Rectangle17", {332, 16, 155, 37}, true},
+        {"Image14", {1452, 4, 32, 18}, true},
     };
     for (const auto &area : areas) {
         QWidget *widget = h.find<QWidget>(area.name);
@@ -237,10 +246,26 @@ void TestMainWindow::choosingAHouseholdDrawsItsGenogram()
 {
     Harness h;
     h.t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}});
-    h.t.insert("CAST_D", {{"ID", 1}, {"CAST_ID", 1}, {"SETAI_ID", 1}, {"MAIN", 1}, {"CAST_SEL", 0}, {"PNT_X", 380},
-                          {"PNT_Y", 450}, {"SEX", "男"}, {"NAME", "太郎"}, {"NAME_DISP", 1}, {"ZOKUGAR", "本人"}});
-    h.t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"CAST_SEL", 100}, {"PNT_X", 263},
-                          {"PNT_Y", 260}, {"SEX", "男"}, {"NAME", "一郎"}, {"ZOKUGAR", "父親"}});
+    h.t.insert("CAST_D", {{"ID", 1},
+                          {"CAST_ID", 1},
+                          {"SETAI_ID", 1},
+                          {"MAIN", 1},
+                          {"CAST_SEL", 0},
+                          {"PNT_X", 380},
+                          {"PNT_Y", 450},
+                          {"SEX", "男"},
+                          {"NAME", "太郎"},
+                          {"NAME_DISP", 1},
+                          {"ZOKUGAR", "本人"}});
+    h.t.insert("CAST_D", {{"ID", 2},
+                          {"CAST_ID", 2},
+                          {"SETAI_ID", 1},
+                          {"CAST_SEL", 100},
+                          {"PNT_X", 263},
+                          {"PNT_Y", 260},
+                          {"SEX", "男"},
+                          {"NAME", "一郎"},
+                          {"ZOKUGAR", "父親"}});
     h.show();
     h.chooseHousehold(0);
     QCOMPARE(h.find<QLineEdit>("Regist_Date")->text(), QStringLiteral("令和08年12月12日"));
@@ -258,8 +283,16 @@ void TestMainWindow::exportWritesTheWindowsPicture()
 {
     Harness h;
     const int id = h.t.insertHousehold(QStringLiteral("山田"));
-    h.t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", id}, {"CAST_SEL", 200}, {"PNT_X", 463},
-                          {"PNT_Y", 260}, {"SEX", "女"}, {"NAME", "花子"}, {"NAME_DISP", 1}, {"TYUSYAKU", "母"}});
+    h.t.insert("CAST_D", {{"ID", 2},
+                          {"CAST_ID", 2},
+                          {"SETAI_ID", id},
+                          {"CAST_SEL", 200},
+                          {"PNT_X", 463},
+                          {"PNT_Y", 260},
+                          {"SEX", "女"},
+                          {"NAME", "花子"},
+                          {"NAME_DISP", 1},
+                          {"TYUSYAKU", "母"}});
     h.t.insert("KANKEI_SETAI", {{"SETAI_ID", id}, {"CAST_ID_1", 1}, {"CAST_ID_2", 2}, {"SEL", 2}});
     h.show();
     h.chooseHousehold(0);
@@ -280,9 +313,15 @@ void TestMainWindow::exportRefusesWhatItCannotDraw_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("household");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("unknown household") << "DB/HARUNIRE.FDB" << "42" << "out.png";
-    QTest::newRow("no database") << "DB/NONE.FDB" << "1" << "out.png";
-    QTest::newRow("unknown format") << "DB/HARUNIRE.FDB" << "1" << "out.tiff";
+    QTest::newRow("unknown household") << "DB/HARUNIRE.FDB"
+                                       << "42"
+                                       << "out.png";
+    QTest::newRow("no database") << "DB/NONE.FDB"
+                                 << "1"
+                                 << "out.png";
+    QTest::newRow("unknown format") << "DB/HARUNIRE.FDB"
+                                    << "1"
+                                    << "out.tiff";
 }
 
 void TestMainWindow::exportRefusesWhatItCannotDraw()
