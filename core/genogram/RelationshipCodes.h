@@ -24,7 +24,6 @@ inline bool isGreatGrandparent(int code)
     const int parent = code % 100;
     return grandparent >= 3 && grandparent <= 6 && (parent == 1 || parent == 2);
 }
-}
 
 // A descendant carries a custody mark: the child generation, the children of other
 // partners and of their couples.
