@@ -61,8 +61,7 @@ void AddMemberPanel::Button3Click()
     m_divorced->setChecked(false);
     m_separated->setChecked(false);
     m_unknown->setChecked(false);
-    if (auto *agencies = window()->findChild<QWidget *>(QStringLiteral("Renkei_Re")))
-        agencies->setEnabled(false);
+    emit opened();
     m_relationships->clear();
     m_relationships->addItems(Relatives::choicesFor(m_state.BaseCastSel));
     show();

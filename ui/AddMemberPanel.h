@@ -26,6 +26,8 @@ public:
 
 signals:
     void redrawRequested();
+    // The panel was opened for a new base person.
+    void opened();
 
 private:
     void SEtteiClick();

@@ -161,6 +161,7 @@ void MainWindow::buildSurface()
                 [this, field] { pickBirthDate(field); });
     }
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
+    connect(m_addMember, &AddMemberPanel::opened, m_details, [this] { m_details->setAgenciesEnabled(false); });
     connect(m_details, &MemberDetailsPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
     connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, &MainWindow::Household_Reload);
 
@@ -171,7 +172,7 @@ void MainWindow::buildSurface()
     });
     connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::Genogram_ClearCanvas);
     connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
-        findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(true);
+        m_details->setAgenciesEnabled(true);
         m_households->SetaiList_Load();
     });
 }

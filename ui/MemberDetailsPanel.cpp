@@ -202,8 +202,8 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     });
     m_bikou->hide();
 
-    auto *agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
-    agencies->setEnabled(false);
+    m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
+    m_agencies->setEnabled(false);
 
     connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::Button6Click);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::Del_BTNClick);
@@ -227,8 +227,10 @@ void MemberDetailsPanel::resetForHousehold()
         label->clear();
     m_state.KankeimotoSlot = 0;
     m_family->clear();
-    findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(false);
+    setAgenciesEnabled(false);
 }
+
+void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->setEnabled(enabled); }
 
 void MemberDetailsPanel::showPerson(const QListWidget &memberList)
 {
@@ -282,7 +284,7 @@ void MemberDetailsPanel::showPerson(const QListWidget &memberList)
         m_deceased->setChecked(d.deceased);
         m_divorced->setChecked(d.divorced);
         m_separated->setChecked(d.separated);
-        findChild<QWidget *>(QStringLiteral("Renkei_Re"))->setEnabled(true);
+        setAgenciesEnabled(true);
     });
 }
 

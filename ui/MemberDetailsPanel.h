@@ -31,6 +31,8 @@ public:
     void showPerson(const QListWidget &memberList);
     // A new household was chosen: nothing of the last person stays.
     void resetForHousehold();
+    // The person agency block takes input only while a person is at hand.
+    void setAgenciesEnabled(bool enabled);
 
 signals:
     void redrawRequested();
@@ -77,6 +79,7 @@ private:
     QAbstractButton *m_relationDummy;
     QAbstractButton *m_deleteButton;
     QFrame *m_sourcesPanel;
+    QFrame *m_agencies;
     std::array<QLineEdit *, 2> m_sourceLabels{};
     std::array<QAbstractButton *, 2> m_sourceSetButtons{};
     QButtonGroup *m_sourceGroup;
