@@ -1,38 +1,19 @@
-#include "genogram/TextSprites.h"
+#include "genogram/Sprites.h"
 
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
-#include <cmath>
 #include <mutex>
 
-namespace TextSprites {
+namespace Sprites {
 
 namespace {
 
-struct Key {
-    QString text;
-    QString font;
-    QSize box;
-    bool wrap;
-    std::vector<std::pair<QPoint, QRgb>> copies;
-
-    bool operator==(const Key &other) const = default;
-};
-
-size_t qHash(const Key &key, size_t seed = 0)
-{
-    seed = qHashMulti(seed, key.text, key.font, key.box.width(), key.box.height(), key.wrap);
-    for (const auto &[offset, colour] : key.copies)
-        seed = qHashMulti(seed, offset.x(), offset.y(), colour);
-    return seed;
-}
-
-// Enough for every text of many households; past it the cache starts afresh.
+// Enough for every text and symbol of many households; past it the cache starts afresh.
 constexpr qsizetype MaxSprites = 4096;
 
-Sprite render(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
+Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
 {
     QTextLayout layout(text, font);
     QTextOption option(Qt::AlignLeft);
@@ -70,21 +51,29 @@ Sprite render(const QString &text, const QFont &font, const QSize &box, bool wra
 
 } // namespace
 
-const Sprite &get(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
+Sprite cached(const QString &key, const std::function<Sprite()> &render)
 {
     static std::mutex mutex;
-    static QHash<Key, Sprite> sprites;
-
-    Key key{text, font.key(), box, wrap, {}};
-    for (const Copy &copy : copies)
-        key.copies.emplace_back(copy.offset, copy.colour);
+    static QHash<QString, Sprite> sprites;
 
     const std::lock_guard lock(mutex);
     if (const auto it = sprites.constFind(key); it != sprites.cend())
         return *it;
     if (sprites.size() >= MaxSprites)
         sprites.clear();
-    return *sprites.insert(key, render(text, font, box, wrap, copies));
+    return *sprites.insert(key, render());
 }
 
-} // namespace TextSprites
+Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
+{
+    QString key = QStringLiteral("text\x1f%1\x1f%2\x1f%3x%4\x1f%5")
+                      .arg(text, font.key())
+                      .arg(box.width())
+                      .arg(box.height())
+                      .arg(wrap ? 1 : 0);
+    for (const Copy &copy : copies)
+        key += QStringLiteral("\x1f%1,%2,%3").arg(copy.offset.x()).arg(copy.offset.y()).arg(copy.colour);
+    return cached(key, [&] { return renderText(text, font, box, wrap, copies); });
+}
+
+} // namespace Sprites

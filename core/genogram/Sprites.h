@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// Parts of the diagrams rendered once into small transparent images and reused by every
+// later redraw: shaping and rasterising text and round shapes is the dearest part of
+// painting a household, and a household's symbols and texts rarely change between redraws.
+// A sprite drawn at an integral position gives the same pixels as drawing in place.
+namespace Sprites {
+
+struct Sprite {
+    QImage image;
+    QPoint offset; // of the image's top-left from the point it is drawn for
+};
+
+// The sprite stored under the key, rendered by `render` the first time it is asked for.
+// Returned by value: the image is shared, not copied, and stays valid whatever the cache does.
+Sprite cached(const QString &key, const std::function<Sprite()> &render);
+
+struct Copy {
+    QPoint offset;
+    QRgb colour;
+};
+
+// Text aligned left and centred vertically in a box of the given size, wrapped at its
+// width when asked, drawn once for each copy in order; the offset is from the box's
+// top-left.
+Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies);
+
+} // namespace Sprites
