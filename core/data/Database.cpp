@@ -122,10 +122,12 @@ void Database::begin()
     QSqlDatabase db = connection();
     if (!db.transaction())
         throw DbError(describe(db.lastError()));
+    m_inTransaction = true;
 }
 
 void Database::commit()
 {
+    m_inTransaction = false;
     QSqlDatabase db = connection();
     if (!db.commit())
         throw DbError(describe(db.lastError()));
@@ -133,6 +135,7 @@ void Database::commit()
 
 void Database::rollback()
 {
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isOpen())
         db.rollback();

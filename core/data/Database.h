@@ -62,9 +62,13 @@ public:
     // Runs a group of statements in one transaction: committed together when the work
     // returns, rolled back when it throws. Reads that belong together (one redraw) then
     // cost one transaction instead of one each, which on a file with forced writes saves
-    // a disk sync per statement.
+    // a disk sync per statement. A group inside a group joins the outer one.
     template <typename Work> void inTransaction(Work &&work)
     {
+        if (m_inTransaction) {
+            work();
+            return;
+        }
         begin();
         try {
             work();
@@ -84,4 +88,5 @@ private:
 
     QString m_connectionName;
     QString m_file;
+    bool m_inTransaction = false;
 };

@@ -16,6 +16,7 @@ private slots:
     void nullsReadAsZeroAndEmpty();
     void quotesAndSqlTextStoredUnchanged();
     void textLongerThanColumnIsRefused();
+    void transactionsCommitOrRollBackTogether();
     void scriptSplitterHonoursTerminatorAndQuotes();
     void initdbRefusesExistingFile();
 };
@@ -155,6 +156,25 @@ void TestSchema::textLongerThanColumnIsRefused()
                              t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)"),
                                             {QString(33, u'あ')}));
     QVERIFY(t.db().select(QStringLiteral("SELECT * FROM SETAI")).empty());
+}
+
+void TestSchema::transactionsCommitOrRollBackTogether()
+{
+    TestDatabase t;
+    Database &db = t.db();
+    db.inTransaction([&] {
+        db.execute("INSERT INTO TAISYOU (ID) VALUES (1)");
+        db.inTransaction([&] { db.execute("INSERT INTO TAISYOU (ID) VALUES (2)"); });
+    });
+    QCOMPARE(db.select("SELECT ID FROM TAISYOU").size(), size_t(2));
+    // A failure part way leaves nothing of the group behind.
+    QVERIFY_THROWS_EXCEPTION(DbError, db.inTransaction([&] {
+        db.execute("INSERT INTO TAISYOU (ID) VALUES (3)");
+        db.execute("INSERT INTO TAISYOU (ID) VALUES (1)"); // duplicate key
+    }));
+    QCOMPARE(db.select("SELECT ID FROM TAISYOU").size(), size_t(2));
+    db.execute("INSERT INTO TAISYOU (ID) VALUES (4)");
+    QCOMPARE(db.select("SELECT ID FROM TAISYOU").size(), size_t(3));
 }
 
 void TestSchema::scriptSplitterHonoursTerminatorAndQuotes()
