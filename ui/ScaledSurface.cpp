@@ -27,21 +27,6 @@ void ScaledSurface::captureDesign()
     }
 }
 
-void ScaledSurface::place(QWidget *widget, const QRect &designRect)
-{
-    auto it = m_designs.find(widget);
-    if (it == m_designs.end())
-        it = m_designs.insert(widget, Design{widget, designRect, 0});
-    it->rect = designRect;
-    apply(*it);
-}
-
-QRect ScaledSurface::designRect(QWidget *widget) const
-{
-    const auto it = m_designs.constFind(widget);
-    return it == m_designs.cend() ? widget->geometry() : it->rect;
-}
-
 QRect ScaledSurface::scaled(const QRect &rect) const
 {
     const double sx = double(width()) / m_designSize.width();

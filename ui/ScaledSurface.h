@@ -18,9 +18,6 @@ public:
     // Takes the current geometry and font of every descendant as its design values.
     // Call once the surface is fully built, while it still has its design size.
     void captureDesign();
-    // Moves a control to a new design rectangle after the design has been captured.
-    void place(QWidget *widget, const QRect &designRect);
-    QRect designRect(QWidget *widget) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
