@@ -14,7 +14,6 @@
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
 #include "genogram/Canvas.h"
-#include "genogram/GenogramLoader.h"
 #include "genogram/GenogramRedraw.h"
 
 #include <QAbstractButton>
@@ -219,11 +218,11 @@ void MainWindow::Household_Reload()
 void MainWindow::Genogram_Redraw()
 {
     guarded(m_ui, [&] {
-        m_memberList->clear();
-        m_memberList->addItems(GenogramLoader::memberListItems(m_db, m_state.CurrentSetaiId));
         QImage canvas = m_genogram->image();
         Genogram::redraw(m_db, m_state, canvas);
         m_genogram->setImage(std::move(canvas));
+        m_memberList->clear();
+        m_memberList->addItems(m_state.genogram.memberItems);
         m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
     });
 }

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRgb>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -63,6 +64,8 @@ struct GenogramData {
     // sources of other related persons are looked up.
     QHash<int, QPoint> storedPositions;
     QDate registDate;
+    // The hidden member list: one comma text per person, "name","relationship","id".
+    QStringList memberItems;
 
     int Disp_count() const { return int(Disp_list.size()); }
     // The shown name of the household's first person; empty when it is not shown.

@@ -163,7 +163,7 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
 
     const auto rows = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME_DISP, RIKON_FLAG, BEKKYO_FLAG, SIBOU_FLAG, "
                                                "SYOUSAIFUMEI_FLAG, TYUSYAKU, SEX, CAST_SEL, PNT_X, PNT_Y, "
-                                               "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME "
+                                               "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME, ZOKUGAR "
                                                "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
                                 {setaiId});
     data.Disp_list.reserve(rows.size());
@@ -177,6 +177,8 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
         p.Y = options.alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
         widen(data.Genogram_Extent, p.X, p.Y);
         stored.insert(p.ID, Stored{!row.isNull("PNT_X"), QPoint(p.X, storedY)});
+        data.memberItems
+            << QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(row.text("NAME"), row.text("ZOKUGAR"), QString::number(p.ID));
         data.Disp_list.push_back(std::move(p));
     }
 
@@ -203,16 +205,6 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         data.storedPositions.insert(it.key(), it->position);
     return data;
-}
-
-QStringList memberListItems(Database &db, int setaiId)
-{
-    QStringList items;
-    for (const Record &row :
-         db.select(QStringLiteral("SELECT ID, NAME, ZOKUGAR FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"), {setaiId}))
-        items << QStringLiteral("\"%1\",\"%2\",\"%3\"")
-                     .arg(row.text("NAME"), row.text("ZOKUGAR"), QString::number(row.integer("ID")));
-    return items;
 }
 
 } // namespace GenogramLoader

@@ -19,12 +19,10 @@ struct Options {
 };
 
 // Loads the household's persons (every one of them, in the order of their ids), its
-// relation lines and its registration date. No value when the household does not exist.
+// relation lines, its registration date and the items of the hidden member list. No value
+// when the household does not exist.
 std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
                                                  const Options &options);
-
-// The hidden member list: one comma text per person, "name","relationship","id".
-QStringList memberListItems(Database &db, int setaiId);
 
 // The row class of a relationship code for row alignment; -1 for codes outside every
 // group, which keep their stored y.

@@ -202,7 +202,7 @@ void TestGenogramLoader::memberListItemsAndUnknownHousehold()
     Household h;
     h.add(0, 380, 450, {{"NAME", "O'Hara"}, {"ZOKUGAR", "本人"}});
     h.add(100, 263, 260, {{"NAME", "一郎"}, {"ZOKUGAR", "父親"}});
-    QCOMPARE(GenogramLoader::memberListItems(h.t.db(), 1),
+    QCOMPARE(h.load().memberItems,
              QStringList({"\"O'Hara\",\"本人\",\"1\"", "\"一郎\",\"父親\",\"2\""}));
     QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
     QVERIFY(!GenogramLoader::Genogram_LoadPersons(h.t.db(), 77, Now, {}).has_value());
