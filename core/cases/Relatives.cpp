@@ -3,6 +3,8 @@
 #include "cases/Households.h"
 #include "data/Database.h"
 
+#include <QSet>
+
 #include <array>
 #include <vector>
 
@@ -111,12 +113,15 @@ int countCodes(Database &db, int setaiId, int from, int to)
         ->integer("N");
 }
 
-bool codeExists(Database &db, int setaiId, int code)
+// The codes the household already uses between two codes.
+QSet<int> codesIn(Database &db, int setaiId, int from, int to)
 {
-    return db
-        .selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL = ?"),
-                     {setaiId, code})
-        .has_value();
+    QSet<int> codes;
+    for (const Record &row :
+         db.select(QStringLiteral("SELECT CAST_SEL FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ?"),
+                   {setaiId, from, to}))
+        codes.insert(row.integer("CAST_SEL"));
+    return codes;
 }
 
 int resolve(const Coord &coord, const Household &household, const QPoint &slot, int count)
@@ -240,7 +245,9 @@ Added add(Database &db, const Household &household, const NewMember &member)
                 break;
             case CodeRule::PartnerSlot: {
                 int n = 0;
-                while (n < 9 && codeExists(db, setaiId, rule->fixedCode + 10 * (n + 1)))
+                // The places are probed in order; the first free one is taken.
+                const QSet<int> taken = codesIn(db, setaiId, rule->fixedCode + 10, rule->fixedCode + 90);
+                while (n < 9 && taken.contains(rule->fixedCode + 10 * (n + 1)))
                     ++n;
                 if (n == 9) {
                     added.refusal = rule->fixedCode == 100
