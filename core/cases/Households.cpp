@@ -1,6 +1,7 @@
 #include "cases/Households.h"
 
 #include "data/Database.h"
+#include "dates/DateText.h"
 
 #include <QSet>
 
@@ -46,23 +47,11 @@ std::vector<HouseholdItem> list(Database &db)
     return items;
 }
 
-QDate parseFieldDate(const QString &text, const QString &fieldLabel)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy/M/d"));
-    if (!date.isValid())
-        throw InputError(QStringLiteral("%1「%2」は正しい日付ではありません。yyyy/mm/dd の形で入力してください。")
-                             .arg(fieldLabel, trimmed));
-    return date;
-}
-
 int create(Database &db, const NewHousehold &input, const QDate &today)
 {
     if (input.name.isEmpty())
         throw InputError(QStringLiteral("氏名を入力してください。"));
-    const QDate birthDay = parseFieldDate(input.birthDate, QStringLiteral("生年月日"));
+    const QDate birthDay = DateText::fieldDate(input.birthDate, QStringLiteral("生年月日"));
     const FirstPersonPlace place = placeFirstPerson(input);
 
     const int id = db.nextId(QStringLiteral("CAST_D"));

@@ -35,8 +35,4 @@ int create(Database &db, const NewHousehold &input, const QDate &today);
 // Marks the household as deleted on its central person; the rows stay.
 void markDeleted(Database &db, int setaiId);
 
-// Parses a date as the date fields hold it ("yyyy/mm/dd"; single-digit month and day
-// are accepted too). An empty text gives an invalid date; other text throws InputError.
-QDate parseFieldDate(const QString &text, const QString &fieldLabel);
-
 } // namespace Households

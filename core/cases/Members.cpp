@@ -1,7 +1,7 @@
 #include "cases/Members.h"
 
-#include "cases/Households.h"
 #include "data/Database.h"
+#include "dates/DateText.h"
 
 namespace Members {
 
@@ -52,7 +52,7 @@ std::optional<Person> load(Database &db, int castId)
 
 bool save(Database &db, int setaiId, int castId, const Details &d)
 {
-    const QDate birthDay = Households::parseFieldDate(d.birthDate, QStringLiteral("生年月日"));
+    const QDate birthDay = DateText::fieldDate(d.birthDate, QStringLiteral("生年月日"));
     const auto current = db.selectFirst(QStringLiteral("SELECT ZOKUGAR, SINKEN FROM CAST_D WHERE ID = ?"), {castId});
     if (!current)
         return false;

@@ -1,7 +1,7 @@
 #include "cases/Relatives.h"
 
-#include "cases/Households.h"
 #include "data/Database.h"
+#include "dates/DateText.h"
 
 #include <QSet>
 
@@ -226,7 +226,7 @@ int childOffset(int count, int index)
 
 Added add(Database &db, const Household &household, const NewMember &member)
 {
-    const QDate birthDay = Households::parseFieldDate(member.birthDate, QStringLiteral("生年月日"));
+    const QDate birthDay = DateText::fieldDate(member.birthDate, QStringLiteral("生年月日"));
     const QStringList choices = choicesFor(member.baseCastSel);
     const QString relationship =
         member.choice >= 0 && member.choice < choices.size() ? choices[member.choice] : QString();

@@ -1,5 +1,6 @@
 #include "dates/DateText.h"
 
+#include "Errors.h"
 #include "dates/Age.h"
 #include "dates/JapaneseEra.h"
 
@@ -91,6 +92,18 @@ std::optional<QDate> parse(const QString &text)
         return make(era->firstYear + year - 1, match.captured(3).toInt(), day(match, 4));
     }
     return std::nullopt;
+}
+
+QDate fieldDate(const QString &text, const QString &fieldLabel)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const auto date = parse(trimmed);
+    if (!date)
+        throw InputError(QStringLiteral("%1「%2」は正しい日付ではありません。yyyy/mm/dd の形で入力してください。")
+                             .arg(fieldLabel, trimmed));
+    return *date;
 }
 
 QString eraText(const QDate &date)

@@ -18,6 +18,11 @@ namespace DateText {
 // day that does not exist.
 std::optional<QDate> parse(const QString &text);
 
+// The date in a date field ("yyyy/mm/dd" as the date dialog writes it, or any form that
+// `parse` reads). An empty field gives an invalid date; other text that is no date throws
+// InputError naming the field.
+QDate fieldDate(const QString &text, const QString &fieldLabel);
+
 // "令6": the first character of the era name and the year within the era, unpadded.
 QString eraText(const QDate &date);
 

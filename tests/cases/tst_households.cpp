@@ -20,6 +20,7 @@ private slots:
     void firstPersonPlacedByGenerationAndSex();
     void refusedInputStoresNothing_data();
     void refusedInputStoresNothing();
+    void birthDateTypedInEraForm();
     void deletedHouseholdIsHiddenButKept();
     void householdIdSurvivesLaterPersons();
 };
@@ -104,6 +105,13 @@ void TestHouseholds::refusedInputStoresNothing()
     }
     QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).empty());
     QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).empty());
+}
+
+void TestHouseholds::birthDateTypedInEraForm()
+{
+    TestDatabase t;
+    Households::create(t.db(), input(QStringLiteral("A"), true, false, QStringLiteral("平成元年1月8日")), Today);
+    QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT B_DAY FROM CAST_D"))->date("B_DAY"), QDate(1989, 1, 8));
 }
 
 void TestHouseholds::deletedHouseholdIsHiddenButKept()
