@@ -65,10 +65,9 @@ bool HouseholdListPanel::SetaiList_Load()
 void HouseholdListPanel::Name_ListClick()
 {
     const QListWidgetItem *item = m_list->currentItem();
+    // The enclosure and the relation-source pick are ended by the window's panels that own
+    // them, when it hears of the choice.
     m_state.EcomapShown = 0;
-    m_state.Enclose_Mode = 0;
-    m_state.Enclose_Count = 0;
-    m_state.KankeimotoSlot = 0;
     if (!item)
         return;
     m_state.CurrentCastId = 0;

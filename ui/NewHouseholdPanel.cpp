@@ -56,8 +56,6 @@ NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppS
 
 void NewHouseholdPanel::open()
 {
-    m_state.Enclose_Mode = 0;
-    m_state.Enclose_Count = 0;
     guarded(m_ui, [&] {
         if (const auto parent = Settings::preselectParentGeneration(m_db))
             (*parent ? m_parentGeneration : m_childGeneration)->setChecked(true);

@@ -13,8 +13,6 @@ class ScaledSurface : public QWidget {
 public:
     explicit ScaledSurface(const QSize &designSize, QWidget *parent = nullptr);
 
-    QSize designSize() const { return m_designSize; }
-
     // Takes the current geometry and font of every descendant as its design values.
     // Call once the surface is fully built, while it still has its design size.
     void captureDesign();

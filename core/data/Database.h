@@ -45,7 +45,6 @@ public:
 
     // Points the connection at a database file; the connection opens on the first query.
     void setFile(const QString &path);
-    QString file() const { return m_file; }
     void close();
 
     std::vector<Record> select(const QString &sql, const QVariantList &params = {});
@@ -56,8 +55,6 @@ public:
     // New ids as the data model makes them.
     int nextId(const QString &table);               // largest ID + 1; 0 for an empty table
     int nextSequenceValue(const QString &sequence); // NEXT VALUE FOR the sequence
-
-    QString connectionName() const { return m_connectionName; }
 
     // Runs a group of statements in one transaction: committed together when the work
     // returns, rolled back when it throws. Reads that belong together (one redraw) then

@@ -139,12 +139,6 @@ QRgb penColorOf(int code)
 
 } // namespace
 
-int rowClassOf(int code)
-{
-    const auto group = rowGroupOf(code);
-    return group ? group->rowClass : -1;
-}
-
 std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
                                                  const Options &options)
 {

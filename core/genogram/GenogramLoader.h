@@ -24,8 +24,4 @@ struct Options {
 std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
                                                  const Options &options);
 
-// The row class of a relationship code for row alignment; -1 for codes outside every
-// group, which keep their stored y.
-int rowClassOf(int code);
-
 } // namespace GenogramLoader
