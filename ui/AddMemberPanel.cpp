@@ -71,8 +71,11 @@ void AddMemberPanel::Button3Click()
 
 void AddMemberPanel::SEtteiClick()
 {
-    const int choice = m_relationships->currentRow();
-    if (!m_relationships->currentItem() || choice < 0) {
+    // Only a selected row is a choice: keyboard focus alone makes a row current without
+    // selecting it.
+    const QList<QListWidgetItem *> selected = m_relationships->selectedItems();
+    const int choice = selected.isEmpty() ? -1 : m_relationships->row(selected.first());
+    if (choice < 0) {
         m_ui.information(QStringLiteral("続柄を設定してください。"));
         return;
     }
@@ -104,9 +107,8 @@ void AddMemberPanel::SEtteiClick()
         m_ui.information(added.refusal);
         return;
     }
-    m_state.CurrentCastId = added.castId;
     hide();
-    emit redrawRequested();
+    emit memberAdded(added.castId);
 }
 
 void AddMemberPanel::Button4Click()

@@ -26,6 +26,8 @@ public:
 
 signals:
     void redrawRequested();
+    // A relative was stored; the panel has closed.
+    void memberAdded(int castId);
     // The panel was opened for a new base person.
     void opened();
 

@@ -43,6 +43,12 @@ DateSetDialog::DateSetDialog(QWidget *parent, Ui &ui, const Clock &clock, QDate 
     auto *today = button(this, "BtnG1", QStringLiteral("今日"), {12, 440, 128, 44});
     cancel->hide();
     today->hide();
+    // Enter in the direct-input field converts its text and nothing more: no button may
+    // take Enter as its own, or an unreadable date would close the dialog as accepted.
+    for (QPushButton *button : {accept, cancel, today}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     DecorateButtons(QStringLiteral("ReBtn"), 0xFF44A3FC, 0xFF2288EE, 0xFF21A5FF);
     DecorateButtons(QStringLiteral("ReBtnR"), 0xFFF82727, 0xFFE20909, 0xFFF82727);
     DecorateButtons(QStringLiteral("BtnG"), 0xFF66CC33, 0xFF53A62A, 0xFF67CD34);

@@ -88,7 +88,7 @@ void GenogramCanvasController::Image1_MouseUp(const QPoint &pixel, Qt::MouseButt
     m_state.KankeimotoSlot = 0;
     m_mouse = pixel;
     if (m_personGrabbed && m_mouse != m_grab) {
-        // The person's top-centre lands exactly on the release point, unclamped.
+        // The person's top-centre lands on the release point, kept on the canvas.
         const int dropped = m_cursorCastId;
         if (guarded(m_ui, [&] { GenogramEditing::movePerson(m_db, dropped, m_mouse); }))
             emit redrawRequested();
@@ -192,8 +192,15 @@ void GenogramCanvasController::Image6Click(int tag)
     Enclose_End();
     static const QPoint shifts[] = {{-15, 0}, {15, 0}, {0, -15}, {0, 15}};
     const QPoint shift = shifts[tag];
-    if (!guarded(m_ui, [&] { GenogramEditing::shiftHousehold(m_db, m_state.CurrentSetaiId, shift.x(), shift.y()); }))
+    if (m_state.CurrentSetaiId == 0)
         return;
+    QPoint descent;
+    if (!guarded(m_ui, [&] {
+            descent = GenogramEditing::shiftHousehold(m_db, m_state.CurrentSetaiId, shift.x(), shift.y());
+        }))
+        return;
+    m_state.Descent_X = descent.x();
+    m_state.Descent_Y = descent.y();
     emit redrawRequested();
 }
 

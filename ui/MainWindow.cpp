@@ -14,6 +14,7 @@
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
 #include "genogram/Canvas.h"
+#include "genogram/GenogramEditing.h"
 #include "genogram/GenogramRedraw.h"
 
 #include <QAbstractButton>
@@ -160,6 +161,7 @@ void MainWindow::buildSurface()
                 [this, field] { pickBirthDate(field); });
     }
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
+    connect(m_addMember, &AddMemberPanel::memberAdded, this, &MainWindow::showAddedMember);
     connect(m_addMember, &AddMemberPanel::opened, m_details, [this] { m_details->setAgenciesEnabled(false); });
     connect(m_details, &MemberDetailsPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
     connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, &MainWindow::Household_Reload);
@@ -169,7 +171,7 @@ void MainWindow::buildSurface()
         m_canvas->Enclose_End();
         m_newHousehold->open();
     });
-    connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::Genogram_ClearCanvas);
+    connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::leaveDeletedHousehold);
     connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
         m_details->setAgenciesEnabled(true);
         m_households->SetaiList_Load();
@@ -204,19 +206,30 @@ void MainWindow::Name_ListChosen()
 {
     // The person-level parts of the window start afresh with each household.
     m_canvas->Enclose_End();
+    // A panel opened for a person of the last household would add to this one.
+    m_addMember->hide();
     m_details->resetForHousehold();
     Household_Reload();
 }
 
 void MainWindow::Household_Reload()
 {
-    m_state.Descent_X = 363;
-    m_state.Descent_Y = 360;
+    QPoint descent = GenogramEditing::StandardDescent;
+    guarded(m_ui, [&] { descent = GenogramEditing::descentPoint(m_db, m_state.CurrentSetaiId); });
+    m_state.Descent_X = descent.x();
+    m_state.Descent_Y = descent.y();
     Genogram_Redraw();
 }
 
 void MainWindow::Genogram_Redraw()
 {
+    if (m_state.CurrentSetaiId == 0) {
+        // No household: the canvas stays as blank as it was at start.
+        m_state.genogram = GenogramData{};
+        m_memberList->clear();
+        Genogram_ClearCanvas();
+        return;
+    }
     guarded(m_ui, [&] {
         QImage canvas = m_genogram->image();
         Genogram::redraw(m_db, m_state, canvas);
@@ -225,6 +238,30 @@ void MainWindow::Genogram_Redraw()
         m_memberList->addItems(m_state.genogram.memberItems);
         m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
     });
+}
+
+void MainWindow::showAddedMember(int castId)
+{
+    // The details show the person they would save into: the one just added.
+    m_state.CurrentCastId = castId;
+    Genogram_Redraw();
+    m_details->resetSelection();
+    m_details->showPerson(*m_memberList);
+}
+
+void MainWindow::leaveDeletedHousehold()
+{
+    // A household the list no longer offers cannot stay current: nothing may be drawn for
+    // it or added to it until another household is chosen.
+    m_state.CurrentSetaiId = 0;
+    m_state.CurrentSetaiName.clear();
+    m_state.genogram = GenogramData{};
+    m_canvas->Enclose_End();
+    m_addMember->hide();
+    m_details->resetForHousehold();
+    m_memberList->clear();
+    m_registDate->clear();
+    Genogram_ClearCanvas();
 }
 
 void MainWindow::Genogram_ClearCanvas() { m_genogram->setImage(GenogramCanvas::blank()); }

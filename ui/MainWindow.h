@@ -42,6 +42,8 @@ private:
     void Name_ListChosen();
     void Household_Reload();
     void Genogram_ClearCanvas();
+    void showAddedMember(int castId);
+    void leaveDeletedHousehold();
     // Refreshes the hidden member list and draws the current household's genogram.
     void Genogram_Redraw();
     // The date dialog for a birth-date field; an accepted date is written as yyyy/mm/dd.

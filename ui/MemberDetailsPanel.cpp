@@ -208,6 +208,8 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::Button6Click);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::Del_BTNClick);
     connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::Family_LSTClick);
+    // No person is at hand until one is selected on the genogram.
+    setEnabled(false);
 }
 
 void MemberDetailsPanel::releaseRelationButtons() { m_relationDummy->setChecked(true); }
@@ -222,12 +224,34 @@ void MemberDetailsPanel::resetSelection()
 
 void MemberDetailsPanel::resetForHousehold()
 {
-    m_sourcesPanel->hide();
-    for (QLineEdit *label : m_sourceLabels)
-        label->clear();
-    m_state.KankeimotoSlot = 0;
-    m_family->clear();
+    clearPerson();
     setAgenciesEnabled(false);
+}
+
+void MemberDetailsPanel::clearPerson()
+{
+    // Nothing may be saved into, or related to, a person the panel no longer shows.
+    m_state.CurrentCastId = 0;
+    m_state.PartnerCastId = 0;
+    m_state.PartnerLabel.clear();
+    m_state.KankeimotoSlot = 0;
+    m_state.SelectedZokugaraIndex = -1;
+    resetSelection();
+    m_family->clear();
+    for (QLineEdit *field : {m_name, m_kana, m_birthDate, m_zip, m_addr1, m_addr2, m_tel, m_job, m_tyusyaku})
+        field->clear();
+    m_bikou->clear();
+    for (QButtonGroup *group : {m_sexGroup, m_custodyGroup, m_zokugaraGroup}) {
+        group->setExclusive(false);
+        for (QAbstractButton *button : group->buttons())
+            button->setChecked(false);
+        group->setExclusive(true);
+    }
+    for (QCheckBox *flag : {m_main, m_nameDisp, m_deceased, m_unknown, m_divorced, m_separated})
+        flag->setChecked(false);
+    m_custodyBox->hide();
+    m_deleteButton->hide();
+    setEnabled(false);
 }
 
 void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->setEnabled(enabled); }
@@ -238,6 +262,7 @@ void MemberDetailsPanel::showPerson(const QListWidget &memberList)
         const auto person = Members::load(m_db, m_state.CurrentCastId);
         if (!person)
             return;
+        setEnabled(true);
         m_sourcesPanel->setVisible(person->otherRelated);
         m_custodyBox->setVisible(RelationshipCodes::isDescendant(person->castSel));
 
@@ -329,8 +354,10 @@ void MemberDetailsPanel::Del_BTNClick()
             return;
         const QString question =
             QStringLiteral("\"%1\" の情報を全て削除します、よろしいですか？").arg(person->details.name);
-        if (m_ui.confirm(question))
+        if (m_ui.confirm(question)) {
             Members::remove(m_db, person->castId);
+            clearPerson();
+        }
     });
     emit householdReloadRequested();
 }

@@ -31,6 +31,9 @@ public:
     void showPerson(const QListWidget &memberList);
     // A new household was chosen: nothing of the last person stays.
     void resetForHousehold();
+    // No person is at hand (deleted, or its household left): the fields are emptied, the
+    // panel is disabled and CurrentCastId is 0 until a person is shown again.
+    void clearPerson();
     // The person agency block takes input only while a person is at hand.
     void setAgenciesEnabled(bool enabled);
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "data/Database.h"
 #include "genogram/Canvas.h"
+#include "genogram/GenogramEditing.h"
 #include "genogram/GenogramRedraw.h"
 #include "output/PictureFile.h"
 
@@ -43,8 +44,9 @@ int main(int argc, char *argv[])
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
         AppState state;
         state.CurrentSetaiId = household;
-        state.Descent_X = 363;
-        state.Descent_Y = 360;
+        const QPoint descent = GenogramEditing::descentPoint(db, household);
+        state.Descent_X = descent.x();
+        state.Descent_Y = descent.y();
         QImage canvas = GenogramCanvas::blank();
         if (!Genogram::redraw(db, state, canvas)) {
             err << "harunire-export: 世帯 " << household << " がありません。\n";

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Households {
 
 namespace {
@@ -54,13 +56,23 @@ int create(Database &db, const NewHousehold &input, const QDate &today)
     const QDate birthDay = DateText::fieldDate(input.birthDate, QStringLiteral("生年月日"));
     const FirstPersonPlace place = placeFirstPerson(input);
 
-    const int id = db.nextId(QStringLiteral("CAST_D"));
-    db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, MAIN, DEL_FLAG, SEX, B_DAY, "
-                              "CAST_SEL, PNT_X, PNT_Y) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?)"),
-               {id, id, id, input.name, input.kana, input.male ? QStringLiteral("男") : QStringLiteral("女"),
-                dateOrNull(birthDay), place.castSel, place.x, place.y});
-    db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, DATE_D, NAME) VALUES (?, ?, ?, ?)"),
-               {id, id, dateOrNull(today), input.name});
+    int id = 0;
+    try {
+        // One transaction, so that no person is ever left without its household; and an id
+        // free in both tables, since a deleted first person frees its CAST_D id while its
+        // household row stays.
+        db.inTransaction([&] {
+            id = std::max(db.nextId(QStringLiteral("CAST_D")), db.nextId(QStringLiteral("SETAI")));
+            db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, MAIN, DEL_FLAG, SEX, "
+                                      "B_DAY, CAST_SEL, PNT_X, PNT_Y) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?)"),
+                       {id, id, id, input.name, input.kana, input.male ? QStringLiteral("男") : QStringLiteral("女"),
+                        dateOrNull(birthDay), place.castSel, place.x, place.y});
+            db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, DATE_D, NAME) VALUES (?, ?, ?, ?)"),
+                       {id, id, dateOrNull(today), input.name});
+        });
+    } catch (const DbError &e) {
+        throw DbError(QStringLiteral("世帯を作成できませんでした。何も保存されていません。\n%1").arg(e.message()));
+    }
     return id;
 }
 

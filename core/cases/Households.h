@@ -27,9 +27,10 @@ namespace Households {
 // Every household whose central person is not marked as deleted, oldest first.
 std::vector<HouseholdItem> list(Database &db);
 
-// Stores the first person and the household row (person first) and returns the new
-// household's id, which is also its first person's id. Throws InputError for an empty
-// name or a birth date that is no date; nothing is stored then.
+// Stores the first person and the household row together and returns the new household's
+// id, which is also its first person's id and is free in both tables. Throws InputError for
+// an empty name or a birth date that is no date, DbError when the database refuses; nothing
+// is stored then.
 int create(Database &db, const NewHousehold &input, const QDate &today);
 
 // Marks the household as deleted on its central person; the rows stay.

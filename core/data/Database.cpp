@@ -6,6 +6,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <ibase.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -36,6 +43,78 @@ QString describe(const QSqlError &error)
     if (text.isEmpty())
         text = error.text().trimmed();
     return text;
+}
+
+// The whole number a bound value stands for, when it is one.
+std::optional<qint64> wholeNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toLongLong();
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return qint64(std::min<quint64>(value.toULongLong(), quint64(std::numeric_limits<qint64>::max())));
+    default:
+        return std::nullopt;
+    }
+}
+
+// The driver narrows a bound integer to its column's width without a word (40000 becomes
+// -25536 in a SMALLINT). The statement's own parameter description tells the width, so a
+// value that does not fit is refused before anything is written. Only a statement with a
+// value beyond the narrowest column asks the engine, which spares every other one the look.
+void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
+{
+    bool anyLarge = false;
+    for (const QVariant &param : params)
+        if (const auto v = wholeNumber(param); v && (*v < -32768 || *v > 32767))
+            anyLarge = true;
+    if (!anyLarge)
+        return;
+    const QVariant handle = query.result()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "isc_stmt_handle") != 0)
+        return;
+    isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
+    const auto count = short(params.size());
+    std::unique_ptr<char[]> buffer(new char[XSQLDA_LENGTH(count)]());
+    auto *description = reinterpret_cast<XSQLDA *>(buffer.get());
+    description->version = SQLDA_VERSION1;
+    description->sqln = count;
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_describe_bind(status, &statement, SQLDA_VERSION1, description) != 0)
+        return;
+    for (int i = 0; i < std::min<int>(count, description->sqld); ++i) {
+        const XSQLVAR &parameter = description->sqlvar[i];
+        const auto v = wholeNumber(params.at(i));
+        if (!v || parameter.sqlscale != 0)
+            continue;
+        qint64 low = 0;
+        qint64 high = 0;
+        switch (parameter.sqltype & ~1) {
+        case SQL_SHORT:
+            low = std::numeric_limits<qint16>::min();
+            high = std::numeric_limits<qint16>::max();
+            break;
+        case SQL_LONG:
+            low = std::numeric_limits<qint32>::min();
+            high = std::numeric_limits<qint32>::max();
+            break;
+        default:
+            continue;
+        }
+        if (*v < low || *v > high)
+            throw InputError(QStringLiteral("値 %1 はこの項目に保存できる範囲（%2 ～ %3）を超えているため、保存しませんでした。")
+                                 .arg(*v)
+                                 .arg(low)
+                                 .arg(high));
+    }
 }
 
 } // namespace
@@ -147,6 +226,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(describe(query.lastError()));
+    checkIntegerRanges(query, params);
     for (const QVariant &param : params)
         query.addBindValue(param);
     if (!query.exec())

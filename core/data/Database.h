@@ -35,7 +35,9 @@ private:
 
 // The data module: owns the one named connection to the case database and runs every
 // statement on it. Values always travel as bound parameters, never inside the SQL text,
-// and every statement is committed on its own. Every failure becomes a DbError.
+// and every statement is committed on its own. Every failure becomes a DbError, except a
+// whole number too large for its column, which is refused as an InputError before it is
+// written (the driver would otherwise narrow it silently).
 class Database {
 public:
     Database();

@@ -1,6 +1,9 @@
 #include "genogram/GenogramEditing.h"
 
 #include "data/Database.h"
+#include "genogram/Canvas.h"
+
+#include <algorithm>
 
 namespace GenogramEditing {
 
@@ -12,8 +15,18 @@ bool hits(const DispData &person, const QPoint &point, HitBox box)
            point.y() <= person.Y + below;
 }
 
-void movePerson(Database &db, int castId, const QPoint &to)
+QPoint dropPoint(const QPoint &released)
 {
+    // The symbol is 50 x 50 below its top-centre; the frame's last column and row stay free.
+    constexpr int HalfSymbol = 25;
+    constexpr int Symbol = 50;
+    return {std::clamp(released.x(), HalfSymbol, GenogramCanvas::Width - 1 - HalfSymbol),
+            std::clamp(released.y(), 0, GenogramCanvas::Height - 1 - Symbol)};
+}
+
+void movePerson(Database &db, int castId, const QPoint &released)
+{
+    const QPoint to = dropPoint(released);
     db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = ?, PNT_Y = ? WHERE ID = ?"), {to.x(), to.y(), castId});
 }
 
@@ -24,11 +37,27 @@ void nudgePerson(Database &db, int castId, int dx, int dy)
                {dx, dy, castId});
 }
 
-void shiftHousehold(Database &db, int setaiId, int dx, int dy)
+QPoint descentPoint(Database &db, int setaiId)
 {
-    db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
-                              "WHERE SETAI_ID = ?"),
-               {dx, dy, setaiId});
+    const auto row =
+        db.selectFirst(QStringLiteral("SELECT DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+    const QPoint shifted = row ? QPoint(row->integer("DISP_P_X"), row->integer("DISP_P_Y")) : QPoint();
+    return StandardDescent + shifted;
+}
+
+QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy)
+{
+    QPoint descent;
+    db.inTransaction([&] {
+        db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
+                                  "WHERE SETAI_ID = ?"),
+                   {dx, dy, setaiId});
+        db.execute(QStringLiteral("UPDATE SETAI SET DISP_P_X = COALESCE(DISP_P_X, 0) + ?, "
+                                  "DISP_P_Y = COALESCE(DISP_P_Y, 0) + ? WHERE SETAI_ID = ?"),
+                   {dx, dy, setaiId});
+        descent = descentPoint(db, setaiId);
+    });
+    return descent;
 }
 
 void Genogram_SaveRows(Database &db, const GenogramData &aligned)

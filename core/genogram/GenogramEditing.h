@@ -16,14 +16,24 @@ enum class HitBox {
     Select,      // click: ±25 across, 40 above to 50 below
 };
 
+// The descent point of a household that was never shifted.
+constexpr QPoint StandardDescent(363, 360);
+
 bool hits(const DispData &person, const QPoint &point, HitBox box);
 
-// Stores a person's new top-centre.
-void movePerson(Database &db, int castId, const QPoint &to);
+// Where a person dropped at a point of the canvas lands: the point itself, pulled back so
+// that the whole symbol stays on the canvas.
+QPoint dropPoint(const QPoint &released);
+// Stores a person's new top-centre, at the drop point of the given release point.
+void movePerson(Database &db, int castId, const QPoint &released);
 // Moves a person by (dx, dy) from where it is stored.
 void nudgePerson(Database &db, int castId, int dx, int dy);
-// Moves every person of the household, wherever it stands.
-void shiftHousehold(Database &db, int setaiId, int dx, int dy);
+// The household's descent point: the standard (363, 360) moved by every shift of the
+// household so far, kept in the household row's otherwise unused DISP_P_X and DISP_P_Y.
+QPoint descentPoint(Database &db, int setaiId);
+// Moves every person of the household, wherever it stands, and its descent point with
+// them, so that the family lines stay joined; returns the new descent point.
+QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy);
 // Stores the drawn row of every loaded person whose row value is not 0.
 void Genogram_SaveRows(Database &db, const GenogramData &aligned);
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "data/Database.h"
+#include "genogram/Canvas.h"
 #include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
 
@@ -16,6 +17,9 @@ bool redraw(Database &db, AppState &state, QImage &canvas, bool alignRows)
         [&] { loaded = GenogramLoader::Genogram_LoadPersons(db, state.CurrentSetaiId, state.clock.now(), options); });
     state.genogram = loaded ? std::move(*loaded) : GenogramData{};
 
+    // Every redraw starts from a clean canvas: the background fill keeps the last row and
+    // column for the frame, and nothing of an earlier picture may survive there.
+    canvas = GenogramCanvas::blank();
     PaintOptions paintOptions;
     paintOptions.descentX = state.Descent_X;
     const std::span<const QPoint> enclosure(state.Enclose_Points.data(), size_t(std::max(0, state.Enclose_Count)));

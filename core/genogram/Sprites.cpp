@@ -10,8 +10,9 @@ namespace Sprites {
 
 namespace {
 
-// Enough for every text and symbol of many households; past it the cache starts afresh.
-constexpr qsizetype MaxSprites = 4096;
+// Enough for every text and symbol of many households (a name's sprite is a few kilobytes);
+// past it the cache starts afresh, so a day's work never grows the process beyond it.
+constexpr qsizetype MaxCachedBytes = 16 * 1024 * 1024;
 
 Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
 {
@@ -30,7 +31,9 @@ Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool
     layout.endLayout();
 
     const QPointF origin(0, (box.height() - height) / 2);
-    QRectF inked = layout.boundingRect();
+    // The lines' natural extent, not the layout's bounding rectangle: that one spans the
+    // whole line width, 100000 pixels for an unwrapped line.
+    QRectF inked;
     for (int i = 0; i < layout.lineCount(); ++i)
         inked |= layout.lineAt(i).naturalTextRect();
     inked.translate(origin);
@@ -51,17 +54,45 @@ Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool
 
 } // namespace
 
+namespace {
+
+struct Cache {
+    std::mutex mutex;
+    QHash<QString, Sprite> sprites;
+    qsizetype cachedBytes = 0;
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+} // namespace
+
+void clear()
+{
+    Cache &c = cache();
+    const std::lock_guard lock(c.mutex);
+    c.sprites.clear();
+    c.cachedBytes = 0;
+}
+
 Sprite cached(const QString &key, const std::function<Sprite()> &render)
 {
-    static std::mutex mutex;
-    static QHash<QString, Sprite> sprites;
-
-    const std::lock_guard lock(mutex);
+    Cache &c = cache();
+    auto &sprites = c.sprites;
+    auto &cachedBytes = c.cachedBytes;
+    const std::lock_guard lock(c.mutex);
     if (const auto it = sprites.constFind(key); it != sprites.cend())
         return *it;
-    if (sprites.size() >= MaxSprites)
+    Sprite sprite = render();
+    if (cachedBytes + sprite.image.sizeInBytes() > MaxCachedBytes) {
         sprites.clear();
-    return *sprites.insert(key, render());
+        cachedBytes = 0;
+    }
+    cachedBytes += sprite.image.sizeInBytes();
+    return *sprites.insert(key, std::move(sprite));
 }
 
 Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)

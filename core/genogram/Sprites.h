@@ -24,6 +24,9 @@ struct Sprite {
 // Returned by value: the image is shared, not copied, and stays valid whatever the cache does.
 Sprite cached(const QString &key, const std::function<Sprite()> &render);
 
+// Forgets every sprite; the next paint renders them afresh.
+void clear();
+
 struct Copy {
     QPoint offset;
     QRgb colour;

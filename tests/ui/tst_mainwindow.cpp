@@ -217,12 +217,25 @@ void TestMainWindow::choosesAndDeletesHouseholds()
     QCOMPARE(h.ui.confirmations, QStringList{QStringLiteral("指定の情報を削除しますよろしいですか。")});
     QCOMPARE(h.households()->count(), 2);
 
+    h.clickCanvas({380, 460}, Qt::RightButton);
+    QVERIFY(h.find<QWidget>("Cast_Tuika_PNL")->isVisible());
     h.click("Button1");
     QCOMPARE(h.households()->count(), 1);
     QCOMPARE(h.households()->item(0)->text(), QStringLiteral("佐藤"));
     QVERIFY(isBlankCanvas(h.window.genogramView()->image()));
-    QCOMPARE(h.window.state().CurrentSetaiId, yamada);
     QCOMPARE(h.t.db().select(QStringLiteral("SELECT ID FROM SETAI")).size(), size_t(2));
+
+    // Regression: the deleted household stayed current, and その他関係者追加 or a right
+    // click with キャンセル brought it back and added persons to it.
+    QCOMPARE(h.window.state().CurrentSetaiId, 0);
+    QVERIFY(!h.find<QWidget>("Family_Set_Pnl")->isEnabled());
+    QVERIFY(!h.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+    h.click("Button9");
+    h.clickCanvas({380, 460}, Qt::RightButton);
+    QVERIFY(!h.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+    h.find<QAbstractButton>("Button5")->click();
+    QVERIFY(isBlankCanvas(h.window.genogramView()->image()));
+    QCOMPARE(h.t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).size(), size_t(2));
     QVERIFY(h.ui.errors.isEmpty());
 }
 
