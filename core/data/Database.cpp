@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
 #include <QSqlResult>
 
 #include <ibase.h>
@@ -79,7 +80,7 @@ void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
     if (!anyLarge)
         return;
     const QVariant handle = query.result()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "isc_stmt_handle") != 0)
+    if (query.driver()->dbmsType() != QSqlDriver::Interbase || handle.metaType() != QMetaType::fromType<isc_stmt_handle>())
         return;
     isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
     const auto count = short(params.size());

@@ -23,6 +23,8 @@ private slots:
     void birthDateTypedInEraForm();
     void deletedHouseholdIsHiddenButKept();
     void householdIdSurvivesLaterPersons();
+    void newIdIsFreeInBothTables();
+    void failedCreationStoresNothing();
 };
 
 void TestHouseholds::firstHouseholdGetsIdOne()
@@ -141,6 +143,40 @@ void TestHouseholds::householdIdSurvivesLaterPersons()
     QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), other);
     QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT SETAI_ID FROM SETAI WHERE ID = ?"), {id})->integer("SETAI_ID"),
              id);
+}
+
+// Regression: with the first person of the last household deleted, the next household's
+// person took that id and landed in the old household before SETAI refused the id.
+void TestHouseholds::newIdIsFreeInBothTables()
+{
+    TestDatabase t;
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("一")), Today), 1);
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("二")), Today), 2);
+    t.db().execute(QStringLiteral("DELETE FROM CAST_D WHERE ID = 2"));
+    QCOMPARE(Households::create(t.db(), input(QStringLiteral("三")), Today), 3);
+    const auto persons = t.db().select(QStringLiteral("SELECT ID, SETAI_ID, NAME FROM CAST_D ORDER BY ID"));
+    QCOMPARE(persons.size(), size_t(2));
+    QCOMPARE(persons[1].integer("SETAI_ID"), 3);
+    QCOMPARE(persons[1].text("NAME"), QStringLiteral("三"));
+    QCOMPARE(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).size(), size_t(3));
+}
+
+// Regression: the person was committed before the household; a failure between the two
+// left a person without its household.
+void TestHouseholds::failedCreationStoresNothing()
+{
+    TestDatabase t;
+    t.db().execute(QStringLiteral("CREATE EXCEPTION NO_HOUSEHOLD 'refused'"));
+    t.db().execute(QStringLiteral("CREATE TRIGGER SETAI_REFUSES FOR SETAI BEFORE INSERT AS BEGIN "
+                                  "EXCEPTION NO_HOUSEHOLD; END"));
+    try {
+        Households::create(t.db(), input(QStringLiteral("山田")), Today);
+        QFAIL("the refused household was reported as created");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("世帯を作成できませんでした。")), qPrintable(e.message()));
+    }
+    QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).empty());
+    QVERIFY(t.db().select(QStringLiteral("SELECT ID FROM SETAI")).empty());
 }
 
 QTEST_GUILESS_MAIN(TestHouseholds)

@@ -16,6 +16,8 @@ private slots:
     void nullsReadAsZeroAndEmpty();
     void quotesAndSqlTextStoredUnchanged();
     void textLongerThanColumnIsRefused();
+    void numbersOutsideTheirColumnAreRefused_data();
+    void numbersOutsideTheirColumnAreRefused();
     void transactionsCommitOrRollBackTogether();
     void scriptSplitterHonoursTerminatorAndQuotes();
     void initdbRefusesExistingFile();
@@ -209,6 +211,46 @@ void TestSchema::initdbRefusesExistingFile()
     QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("既にあります")));
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), before);
+}
+
+void TestSchema::numbersOutsideTheirColumnAreRefused_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("SMALLINT top") << "MAIN_ID" << QVariant(32767) << true;
+    QTest::newRow("SMALLINT bottom") << "PNT_X" << QVariant(-32768) << true;
+    QTest::newRow("SMALLINT over") << "MAIN_ID" << QVariant(40000) << false;
+    QTest::newRow("SMALLINT under") << "PNT_Y" << QVariant(-32769) << false;
+    QTest::newRow("INTEGER over") << "SETAI_ID" << QVariant(qlonglong(3000000000)) << false;
+    QTest::newRow("INTEGER large") << "SETAI_ID" << QVariant(40000) << true;
+}
+
+// Regression: the driver narrowed a value to its column's width (40000 became -25536).
+void TestSchema::numbersOutsideTheirColumnAreRefused()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(bool, fits);
+    TestDatabase t;
+    t.insertPerson(1, 0, 380, 450);
+    const QString update = QStringLiteral("UPDATE CAST_D SET %1 = ? WHERE ID = 1").arg(column);
+    if (fits) {
+        t.db().execute(update, {value});
+        QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT %1 AS V FROM CAST_D").arg(column))->integer("V"),
+                 value.toInt());
+        return;
+    }
+    try {
+        t.db().execute(update, {value});
+        QFAIL("a value outside its column was written");
+    } catch (const InputError &e) {
+        QVERIFY2(e.message().contains(value.toString()), qPrintable(e.message()));
+    }
+    const auto row = t.db().selectFirst(QStringLiteral("SELECT MAIN_ID, PNT_X, PNT_Y, SETAI_ID FROM CAST_D"));
+    QCOMPARE(row->integer("MAIN_ID"), 0);
+    QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(380, 450));
+    QCOMPARE(row->integer("SETAI_ID"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -58,6 +58,12 @@ private slots:
     void detailsRelationsAndDeletion();
     void custodyRoundTripAndRelationSources();
     void relatedPersonOutsideTheFamily();
+    void detailsShowTheRelativeJustAdded();
+    void detailsAreEmptiedWhenTheirPersonGoes();
+    void droppedPersonStaysOnTheCanvas_data();
+    void droppedPersonStaysOnTheCanvas();
+    void shiftedFamilyKeepsItsLinesJoined();
+    void redrawLeavesNothingOfTheLastPicture();
 };
 
 void TestCanvas::grabBoxIsWiderThanSelectBox()
@@ -116,6 +122,14 @@ void TestCanvas::addingAMotherThroughThePanel()
     f.click("SEttei");
     QCOMPARE(f.ui.informations, QStringList{"続柄を設定してください。"});
     QVERIFY(f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
+    // Regression: a row made current by Tab, without being selected, was taken as 父親.
+    auto *relationships = f.find<QListWidget>("Add_PNL_Zokugara");
+    relationships->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    QCOMPARE(relationships->currentRow(), 0);
+    f.click("SEttei");
+    QCOMPARE(f.ui.informations.size(), 2);
+    QCOMPARE(f.ui.informations.last(), QString("続柄を設定してください。"));
+    QCOMPARE(f.t.db().select("SELECT ID FROM CAST_D").size(), size_t(3));
 
     // The four sex buttons of the two panels are one group.
     QVERIFY(f.find<QRadioButton>("New_Otoko")->isChecked());
@@ -297,6 +311,134 @@ void TestCanvas::relatedPersonOutsideTheFamily()
     QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(120, 250));
     QCOMPARE(f.state().genogram.Disp_count(), 4);
     QCOMPARE(f.state().CurrentCastId, 0);
+}
+
+// Regression: after an addition the panel still showed the base person while saving into
+// the new one, which then took the base person's name and birth date.
+void TestCanvas::detailsShowTheRelativeJustAdded()
+{
+    Family f;
+    f.clickCanvas({380, 470});
+    QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
+    f.clickCanvas({380, 470}, Qt::RightButton);
+    f.find<QLineEdit>("Add_cast_name")->setText("花子");
+    f.find<QLineEdit>("Tuika_Seinengappi")->setText("1955/06/10");
+    f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(1); // 母親
+    f.click("SEttei");
+    const int mother = f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE CAST_SEL = 200")->integer("ID");
+    QCOMPARE(f.state().CurrentCastId, mother);
+    QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("花子"));
+    QCOMPARE(f.find<QLineEdit>("SEINENGAPPI")->text(), QString("1955/06/10"));
+
+    f.find<QLineEdit>("Tel1")->setText("03-1234-5678");
+    f.click("Button6");
+    const auto row = f.t.db().selectFirst("SELECT NAME, B_DAY, TEL FROM CAST_D WHERE ID = ?", {mother});
+    QCOMPARE(row->text("NAME"), QString("花子"));
+    QCOMPARE(row->date("B_DAY"), QDate(1955, 6, 10));
+    QCOMPARE(row->text("TEL"), QString("03-1234-5678"));
+    QCOMPARE(f.t.db().selectFirst("SELECT NAME FROM CAST_D WHERE ID = 1")->text("NAME"), QString("太郎"));
+}
+
+// Regression: after a deletion or a change of household the panel kept the old person;
+// a relation button then stored a line for the deleted person, which the next new person
+// (MAX + 1 reuses the id) inherited.
+void TestCanvas::detailsAreEmptiedWhenTheirPersonGoes()
+{
+    Family f;
+    auto *panel = f.find<QWidget>("Family_Set_Pnl");
+    QVERIFY(!panel->isEnabled()); // nobody selected yet
+    f.clickCanvas({263, 280});
+    QVERIFY(panel->isEnabled());
+    auto *others = f.find<QListWidget>("Family_LST");
+    QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(0)).center());
+    f.click("Btn2");
+    QCOMPARE(f.t.db().select("SELECT ID FROM KANKEI_SETAI").size(), size_t(1));
+
+    f.click("Del_BTN");
+    QCOMPARE(f.state().CurrentCastId, 0);
+    QCOMPARE(f.state().PartnerCastId, 0);
+    QVERIFY(!panel->isEnabled());
+    QVERIFY(f.find<QLineEdit>("Cast_name")->text().isEmpty());
+    QVERIFY(!f.find<QToolButton>("Btn2")->isChecked());
+    QCOMPARE(others->count(), 0);
+    // Even driven past the disabled panel, nothing is stored for the deleted person.
+    f.find<QToolButton>("Btn1")->setEnabled(true);
+    f.find<QToolButton>("Btn1")->click();
+    QVERIFY(f.t.db().select("SELECT ID FROM KANKEI_SETAI").empty());
+
+    f.clickCanvas({380, 470});
+    QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
+    f.chooseHousehold(0);
+    QCOMPARE(f.state().CurrentCastId, 0);
+    QVERIFY(!panel->isEnabled());
+    QVERIFY(f.find<QLineEdit>("Cast_name")->text().isEmpty());
+    f.find<QLineEdit>("Cast_name")->setText("上書き");
+    f.find<QAbstractButton>("Button6")->click();
+    QCOMPARE(f.t.db().selectFirst("SELECT NAME FROM CAST_D WHERE ID = 1")->text("NAME"), QString("太郎"));
+    QVERIFY(f.ui.errors.isEmpty());
+}
+
+void TestCanvas::droppedPersonStaysOnTheCanvas_data()
+{
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<QPoint>("stored");
+    QTest::newRow("inside") << QPoint(500, 300) << QPoint(500, 300);
+    QTest::newRow("past the right and bottom") << QPoint(900, 700) << QPoint(724, 547);
+    QTest::newRow("past the left and top") << QPoint(-300, -40) << QPoint(25, 0);
+    QTest::newRow("half off the right edge") << QPoint(740, 100) << QPoint(724, 100);
+}
+
+// Regression: a person dropped off the canvas was stored there and disappeared.
+void TestCanvas::droppedPersonStaysOnTheCanvas()
+{
+    QFETCH(QPoint, release);
+    QFETCH(QPoint, stored);
+    Family f;
+    f.press({380, 470});
+    f.release(release);
+    QCOMPARE(f.stored(1), stored);
+}
+
+// Regression: the arrows moved every person but not the descent point, which left the
+// marriage and descent lines behind at x = 363.
+void TestCanvas::shiftedFamilyKeepsItsLinesJoined()
+{
+    Family f;
+    const QImage before = f.canvas()->image();
+    for (const char *arrow : {"Image2", "Image2", "Image2", "Image3"})
+        f.click(arrow);
+    QCOMPARE(f.state().Descent_X, 363 + 45);
+    QCOMPARE(f.state().Descent_Y, 360 - 15);
+    const QImage shifted = f.canvas()->image();
+    // The whole picture moved by (45, -15): the descent line's column with it.
+    for (int y = 300; y < 420; y += 7)
+        QCOMPARE(shifted.pixel(363 + 45, y - 15), before.pixel(363, y));
+    QVERIFY(shifted.pixel(363, 330) == 0xFFFFFFFEu || shifted.pixel(363, 330) == 0xFFFFFFFFu);
+
+    // The household keeps its descent point when chosen again, and so does the export.
+    f.chooseHousehold(0);
+    QCOMPARE(f.state().Descent_X, 408);
+    QCOMPARE(f.canvas()->image(), shifted);
+    // A relative added after the shift takes its place from the shifted point.
+    f.clickCanvas({425, 455}, Qt::RightButton);
+    f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(1); // 母親
+    f.click("SEttei");
+    QCOMPARE(f.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE CAST_SEL = 200")->integer("PNT_X"), 408 + 100);
+}
+
+// Regression: the bitmap's last row and column kept pieces of the previous picture.
+void TestCanvas::redrawLeavesNothingOfTheLastPicture()
+{
+    Family f;
+    const QImage clean = f.canvas()->image();
+    // A person dragged onto the last row and column draws into them ...
+    f.add(4, -1, {745, 560}, QString(20, QChar(u'長')), "");
+    f.chooseHousehold(0);
+    QVERIFY(f.canvas()->image() != clean);
+    // ... and once it is gone, the picture is the household's alone again.
+    f.t.db().execute("DELETE FROM CAST_D WHERE ID = 4");
+    f.chooseHousehold(0);
+    QCOMPARE(f.canvas()->image(), clean);
 }
 
 QTEST_MAIN(TestCanvas)

@@ -55,6 +55,7 @@ private slots:
     void typedDatesMoveTheCalendar();
     void yearTableAndItsRows();
     void cancellingLeavesTheField();
+    void enterOnlyConvertsTheTypedText();
 };
 
 void TestDateDialog::eachCallerReceivesTheAcceptedDate_data()
@@ -140,6 +141,38 @@ void TestDateDialog::cancellingLeavesTheField()
     });
     QCOMPARE(edit->text(), QString("2001/01/01"));
     QCOMPARE(w.window.state().SelectedDate, QDate());
+}
+
+// Regression: Enter on text that is no date showed the message and then closed the dialog
+// as accepted, writing today's date over the field.
+void TestDateDialog::enterOnlyConvertsTheTypedText()
+{
+    Window w;
+    auto *field = w.find<QLineEdit>("New_Seinengappi");
+    field->setText("2001/01/01");
+    w.pick("Image13", [&](DateSetDialog &dialog) {
+        auto *input = dialog.findChild<QLineEdit *>("edtInputCal");
+        input->setFocus();
+        input->setText("2023/2/29");
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(w.ui.informations.size(), 1);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // A readable date is converted by Enter, and still only 設定 accepts it.
+        input->setText("H1/1/8");
+        QTest::keyClick(input, Qt::Key_Enter);
+        QCOMPARE(dialog.calendarDate(), QDate(1989, 1, 8));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    });
+    QCOMPARE(field->text(), QString("2001/01/01"));
+    w.pick("Image13", [&](DateSetDialog &dialog) {
+        auto *input = dialog.findChild<QLineEdit *>("edtInputCal");
+        input->setText("H1/1/8");
+        QTest::keyClick(input, Qt::Key_Return);
+        Window::accept(dialog);
+    });
+    QCOMPARE(field->text(), QString("1989/01/08"));
 }
 
 QTEST_MAIN(TestDateDialog)
