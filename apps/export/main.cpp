@@ -4,6 +4,7 @@
 #include "genogram/GenogramEditing.h"
 #include "genogram/GenogramRedraw.h"
 #include "output/PictureFile.h"
+#include "system/ShutdownSignals.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -18,6 +19,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // A request to end (logout, shutdown, Ctrl+C) stops the export before its file is put
+    // in place; installed before the database engine loads, which would swallow it.
+    ShutdownSignals shutdown;
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -52,7 +56,7 @@ int main(int argc, char *argv[])
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;
         }
-        PictureFile::save(canvas, parser.value(genogramOption));
+        PictureFile::save(canvas, parser.value(genogramOption), &ShutdownSignals::requested);
     } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';
         return 1;

@@ -1,16 +1,31 @@
 #include "MainWindow.h"
 #include "QtUi.h"
+#include "Translations.h"
 #include "data/Database.h"
+#include "system/ShutdownSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installJapaneseToolkitTexts(app);
+    // Before the database engine loads, which otherwise takes these signals for itself.
+    ShutdownSignals shutdown;
     Database db;
     QtUi ui(nullptr);
     MainWindow window(db, ui);
     ui.setParent(&window);
+    // Logout or system shutdown: close as if the person had closed the window. Every change
+    // is already stored; an open dialog is cancelled, so no handler goes on half-way.
+    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
     window.show();
+    // A request that came while the window was being shown, before the event loop ran,
+    // has been handled already; exec() would no longer hear of it.
+    if (ShutdownSignals::requested())
+        return 0;
     return app.exec();
 }

@@ -1,11 +1,11 @@
 #include "output/PictureFile.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 
 namespace PictureFile {
 
-void save(const QImage &image, const QString &path)
+void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
     const char *format = nullptr;
@@ -19,8 +19,15 @@ void save(const QImage &image, const QString &path)
         throw PictureError(QStringLiteral("画像の形式が分かりません（.png .jpg .bmp）: %1").arg(path));
     // JPEG and BMP have no alpha; the canvas is opaque anyway.
     const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-    if (!opaque.save(path, format, format == QByteArrayView("JPG") ? 95 : -1)) {
-        QFile::remove(path);
+    // Written beside the target and renamed over it when complete: an interrupted or
+    // failed save leaves the earlier file, or none, never a part of a picture.
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         opaque.save(&file, format, format == QByteArrayView("JPG") ? 95 : -1);
+    if (!written || (abandon && abandon()) || !file.commit()) {
+        file.cancelWriting();
+        if (abandon && abandon())
+            throw PictureError(QStringLiteral("画像の保存を中断しました: %1").arg(path));
         throw PictureError(QStringLiteral("画像を保存できません: %1").arg(path));
     }
 }

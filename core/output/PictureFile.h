@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace PictureFile {
 
 // Writes the bitmap in the format its extension names (.png, .jpg, .bmp, in any case).
-// Throws PictureError for another extension or a failed write; no partial file is left.
-void save(const QImage &image, const QString &path);
+// Throws PictureError for another extension, a failed write, or when `abandon` (asked just
+// before the file is put in place) says to stop; no partial file is left.
+void save(const QImage &image, const QString &path, const std::function<bool()> &abandon = {});
 
 } // namespace PictureFile

@@ -1,0 +1,110 @@
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+const QString Harunire = QStringLiteral(HARUNIRE_BINARY_DIR "/harunire");
+const QString Exporter = QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export");
+
+// True once the process holds the file open: the moment the database engine has loaded
+// and taken its own signal handlers.
+bool holdsFile(qint64 pid, const QString &file)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == file)
+            return true;
+    return false;
+}
+
+// The embedded engine's own full validation of the file.
+QString validate(const QString &file)
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {"-v", "-full", "-user", "SYSDBA", file});
+    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        return QStringLiteral("gfix failed: ") + gfix.readAllStandardError();
+    return QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
+class TestShutdown : public QObject {
+    Q_OBJECT
+private slots:
+    void applicationClosesOnRequest_data();
+    void applicationClosesOnRequest();
+    void interruptedExportLeavesNoPartialFile();
+};
+
+void TestShutdown::applicationClosesOnRequest_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// Regression: the database engine's own handlers swallowed SIGTERM and SIGINT, and the
+// program ran on until it was killed.
+void TestShutdown::applicationClosesOnRequest()
+{
+    QFETCH(int, signal);
+    TestDatabase t;
+    t.insertHousehold(QStringLiteral("山田"));
+    t.db().close();
+
+    QProcess app;
+    app.setWorkingDirectory(t.folder());
+    app.start(Harunire);
+    QVERIFY(app.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFile(app.processId(), t.file()), 30000);
+    ::kill(pid_t(app.processId()), signal);
+    QVERIFY2(app.waitForFinished(10000), "still running after the signal");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app.exitCode(), 0);
+
+    QCOMPARE(validate(t.file()), QString());
+    QCOMPARE(t.db().select(QStringLiteral("SELECT NAME FROM SETAI")).size(), size_t(1));
+}
+
+// Whenever the request arrives, the export ends with its whole picture or with none, and
+// leaves nothing half-written beside it.
+void TestShutdown::interruptedExportLeavesNoPartialFile()
+{
+    TestDatabase t;
+    const int id = t.insertHousehold(QStringLiteral("山田"));
+    t.db().close();
+    const QString out = t.folder() + QStringLiteral("/out/genogram.png");
+    QDir(t.folder()).mkdir(QStringLiteral("out"));
+    bool sawInterrupted = false;
+    for (const int delay : {0, 20, 60, 120, 250, 400}) {
+        QFile::remove(out);
+        QProcess exporter;
+        exporter.start(Exporter, {"--db", t.file(), "--household", QString::number(id), "--genogram", out});
+        QVERIFY(exporter.waitForStarted());
+        QTest::qSleep(delay);
+        ::kill(pid_t(exporter.processId()), SIGTERM);
+        QVERIFY(exporter.waitForFinished(30000));
+        const QStringList left = QDir(t.folder() + QStringLiteral("/out")).entryList(QDir::Files);
+        if (exporter.exitStatus() == QProcess::NormalExit && exporter.exitCode() == 0) {
+            QCOMPARE(left, QStringList{QStringLiteral("genogram.png")});
+            QCOMPARE(QImage(out).size(), QSize(750, 598));
+        } else {
+            sawInterrupted = true;
+            QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("delay %1: ").arg(delay) + left.join(u' ')));
+        }
+    }
+    QVERIFY(sawInterrupted);
+    QCOMPARE(validate(t.file()), QString());
+}
+
+QTEST_GUILESS_MAIN(TestShutdown)
+#include "tst_shutdown.moc"
