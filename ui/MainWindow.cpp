@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QListWidget>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
@@ -60,11 +61,23 @@ MainWindow::MainWindow(Database &db, Ui &ui, QWidget *parent) : QMainWindow(pare
     QDir::current().mkdir(QStringLiteral("image"));
     buildSurface();
     setCentralWidget(m_surface);
-    resize(DesignSize);
+    placeOnScreen();
     Genogram_ClearCanvas();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::placeOnScreen()
+{
+    // The design size where it fits; on a smaller screen (a laptop's 1366 x 768) as large
+    // as fits with the design's proportions, the surface scaling everything with it.
+    QSize size = DesignSize;
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(QPoint(), DesignSize);
+    if (available.isValid() && (size.width() > available.width() || size.height() > available.height()))
+        size.scale(available.size(), Qt::KeepAspectRatio);
+    resize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
 
 void MainWindow::buildSurface()
 {

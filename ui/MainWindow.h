@@ -37,6 +37,7 @@ protected:
 
 private:
     void buildSurface();
+    void placeOnScreen();
     void Database_SetFile();
     void Settings_LoadAtStart();
     void Name_ListChosen();

@@ -145,10 +145,14 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     m_relationGroup->addButton(m_relationDummy, -2);
 
     m_custodyBox = place(new QGroupBox(QStringLiteral("親権"), this), "SINKEN", {236, 344, 268, 38});
-    m_custody = {radio(m_custodyBox, "RYOUSIN", QStringLiteral("両親"), {8, 12, 62, 22}),
-                 radio(m_custodyBox, "HAHAOYA", QStringLiteral("母親"), {72, 12, 62, 22}),
-                 radio(m_custodyBox, "TITIOYA", QStringLiteral("父親"), {136, 12, 62, 22}),
-                 radio(m_custodyBox, "FUMEI", QStringLiteral("不明"), {200, 12, 62, 22})};
+    m_custody = {radio(m_custodyBox, "RYOUSIN", QStringLiteral("両親"), {8, 15, 62, 21}),
+                 radio(m_custodyBox, "HAHAOYA", QStringLiteral("母親"), {72, 15, 62, 21}),
+                 radio(m_custodyBox, "TITIOYA", QStringLiteral("父親"), {136, 15, 62, 21}),
+                 radio(m_custodyBox, "FUMEI", QStringLiteral("不明"), {200, 15, 62, 21})};
+    // No frame: at small window sizes its edge would run through the radio buttons, whose
+    // indicators do not shrink with the font.
+    m_custodyBox->setFlat(true);
+    m_custodyBox->setStyleSheet(QStringLiteral("QGroupBox#SINKEN { border: none; }"));
     m_custodyGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i)
         m_custodyGroup->addButton(m_custody[size_t(i)], i);

@@ -2,13 +2,18 @@
 #include "WindowHarness.h"
 #include "genogram/Canvas.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -32,6 +37,9 @@ private slots:
     void refusesEmptyNameAndInvalidDate();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
+    void everyTextFitsAtEverySize_data();
+    void everyTextFitsAtEverySize();
+    void windowOpensCentred();
     void choosingAHouseholdDrawsItsGenogram();
     void exportWritesTheWindowsPicture();
     void exportRefusesWhatItCannotDraw_data();
@@ -248,11 +256,106 @@ void TestMainWindow::surfaceScalesWithTheWindow()
     QCOMPARE(h.find<QWidget>("Main_Panel")->geometry(), QRect(18, 30, 376, 300));
     QCOMPARE(h.find<QWidget>("Name_List")->geometry().topLeft(), QPoint(681, 52));
     QCOMPARE(h.find<QWidget>("Image1")->size(), QSize(375, 299));
-    QCOMPARE(h.find<QWidget>("Label66")->font().pixelSize(), 7);
+    QVERIFY(h.find<QWidget>("Label66")->font().pixelSize() <= 7);
 
     h.window.resize(1510, 890);
     QTRY_COMPARE(h.find<QWidget>("Main_Panel")->geometry(), QRect(36, 60, 752, 600));
-    QCOMPARE(h.find<QWidget>("Label66")->font().pixelSize(), 14);
+    // The hint's design size, 14, as far as its whole text fits its width.
+    QVERIFY(h.find<QWidget>("Label66")->font().pixelSize() >= 11);
+    QVERIFY(h.find<QWidget>("Label66")->font().pixelSize() <= 14);
+}
+
+void TestMainWindow::everyTextFitsAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("70 %") << QSize(1057, 623);
+    QTest::newRow("1100 x 650") << QSize(1100, 650);
+    QTest::newRow("design") << QSize(1510, 890);
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+    QTest::newRow("130 %") << QSize(1963, 1157);
+}
+
+// Regression: fonts inside the panels stayed at their design size while the geometry
+// scaled, so labels were clipped or overlapped; the hint under the canvas was cut at both
+// ends; the member-list frame reached past its panel.
+void TestMainWindow::everyTextFitsAtEverySize()
+{
+    QFETCH(QSize, size);
+    Harness h;
+    h.show();
+    // Every panel that can be shown, shown at once.
+    for (const char *panel : {"New_PNL", "Cast_Tuika_PNL", "SINKEN", "Kankeimoto_PNL", "Del_BTN"})
+        h.find<QWidget>(panel)->show();
+    h.window.resize(size);
+    QTRY_COMPARE(h.window.surface()->size(), size);
+
+    QStringList clipped;
+    const auto needs = [](const QWidget *w, const QString &text, int extra) {
+        return w->fontMetrics().horizontalAdvance(text) + extra;
+    };
+    for (QWidget *w : h.window.surface()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith("qt_"))
+            continue;
+        int wanted = 0;
+        int have = w->width();
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap()) {
+            text = label->text();
+            wanted = needs(w, text, 0);
+            have = label->contentsRect().width();
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            text = check->text();
+            wanted = needs(w, text,
+                           w->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                               w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+            text = radio->text();
+            wanted = needs(w, text,
+                           w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                               w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            text = button->text();
+            wanted = needs(w, text, 4);
+        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
+            text = box->title();
+            wanted = needs(w, text, 0);
+        }
+        if (!text.isEmpty() && (wanted > have || w->fontMetrics().height() > w->height()))
+            clipped << QStringLiteral("%1 \"%2\" needs %3 x %4, has %5 x %6")
+                           .arg(w->objectName(), text)
+                           .arg(wanted)
+                           .arg(w->fontMetrics().height())
+                           .arg(have)
+                           .arg(w->height());
+        // No control reaches past the panel it lies on.
+        if (w->parentWidget() && !w->parentWidget()->rect().contains(w->geometry()))
+            clipped << QStringLiteral("%1 reaches past %2").arg(w->objectName(), w->parentWidget()->objectName());
+    }
+    if (!clipped.isEmpty()) // to be seen next to the test output
+        h.window.grab().save(
+            QStringLiteral("%1/clipped-%2x%3.png").arg(HARUNIRE_BINARY_DIR).arg(size.width()).arg(size.height()));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+
+    // One scale for everything: the enclosure buttons no larger than the button beside them.
+    QVERIFY(h.find<QWidget>("Button13")->font().pixelSize() <= h.find<QWidget>("Button11")->font().pixelSize());
+}
+
+// Regression: the window opened at the screen's top-left.
+void TestMainWindow::windowOpensCentred()
+{
+    Harness h;
+    h.show();
+    const QRect screen = h.window.screen()->availableGeometry();
+    const QRect frame = h.window.frameGeometry();
+    QVERIFY(screen.contains(frame));
+    QVERIFY2(qAbs(frame.center().x() - screen.center().x()) <= 1 && qAbs(frame.center().y() - screen.center().y()) <= 1,
+             qPrintable(QStringLiteral("window at %1,%2 %3x%4 on %5x%6")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 }
 
 void TestMainWindow::choosingAHouseholdDrawsItsGenogram()
