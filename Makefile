@@ -20,7 +20,9 @@ test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
+	@bash scripts/install-deps.sh --bench
 	@$(BUILD_DIR)/bench/harunire-bench
+	@$(BUILD_DIR)/bench/harunire-memory
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -25,24 +25,32 @@ void BenchDatabase::addHouseholds(int count)
         {count});
 }
 
-void BenchDatabase::addLargeHousehold()
+void BenchDatabase::addLargeHousehold(int household)
 {
     static const int codes[] = {0,   1,   2,   3,   4,   100, 200, 101,  102,  103,  201,  202, 203, 300,
                                 400, 500, 600, 301, 302, 401, 402, 501,  502,  601,  602,  110, 120, 111,
                                 112, 121, 210, 220, 211, 212, 221, 1100, 1101, 2100, 2101, -1,  5};
-    m_db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME, DATE_D) VALUES (1, 1, '山田', CURRENT_DATE)"));
-    for (int i = 0; i < 41; ++i) {
-        const int id = i + 1;
-        m_db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, MAIN, CAST_SEL, PNT_X, PNT_Y, NAME, "
-                                    "NAME_DISP, SEX, B_DAY, TYUSYAKU, SINKEN, RIKON_FLAG, KANKEI_MOTO_ID_1, "
-                                    "KANKEI_MOTO_ID_2) VALUES (?, ?, 1, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-                     {id, id, i == 0 ? 1 : 0, codes[i], 40 + (i % 9) * 80, 40 + (i / 9) * 110,
-                      QStringLiteral("家族%1").arg(id), i % 3 == 0 ? QStringLiteral("男") : QStringLiteral("女"),
-                      QDate(1960 + i, 1 + i % 12, 1 + i % 28), QStringLiteral("注釈の文章 %1 番目の人").arg(id), i % 4,
-                      i % 5 == 0 ? 1 : 0, 6, 7});
-    }
-    for (int i = 0; i < 40; ++i)
-        m_db.execute(
-            QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, ?, ?, ?)"),
-            {i + 1, (i + 7) % 41 + 1, i % 5});
+    const int first = 41 * (household - 1) + 1;
+    // The first household keeps the texts the figures in the README were measured with.
+    const QString tag = household == 1 ? QString() : QStringLiteral("%1-").arg(household);
+    m_db.inTransaction([&] {
+        m_db.execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME, DATE_D) VALUES (?, ?, ?, CURRENT_DATE)"),
+                     {first, first, QStringLiteral("山田%1").arg(tag)});
+        for (int i = 0; i < 41; ++i) {
+            const int id = first + i;
+            m_db.execute(
+                QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, MAIN, CAST_SEL, PNT_X, PNT_Y, NAME, "
+                               "NAME_DISP, SEX, B_DAY, TYUSYAKU, SINKEN, RIKON_FLAG, KANKEI_MOTO_ID_1, "
+                               "KANKEI_MOTO_ID_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+                {id, id, first, i == 0 ? 1 : 0, codes[i], 40 + (i % 9) * 80, 40 + (i / 9) * 110,
+                 QStringLiteral("家族%1%2").arg(tag).arg(i + 1),
+                 i % 3 == 0 ? QStringLiteral("男") : QStringLiteral("女"), QDate(1960 + i, 1 + i % 12, 1 + i % 28),
+                 QStringLiteral("注釈の文章 %1%2 番目の人").arg(tag).arg(i + 1), i % 4, i % 5 == 0 ? 1 : 0, first + 5,
+                 first + 6});
+        }
+        for (int i = 0; i < 40; ++i)
+            m_db.execute(
+                QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (?, ?, ?, ?)"),
+                {first, first + i, first + (i + 7) % 41, i % 5});
+    });
 }

@@ -13,9 +13,10 @@ public:
 
     // Adds households 1..count, each with its central person, in one statement.
     void addHouseholds(int count);
-    // Household 1: 41 persons of every group, each with a shown name and an annotation,
-    // and 40 relation lines of every type.
-    void addLargeHousehold();
+    // A household of 41 persons of every group, each with a shown name and an annotation,
+    // and 40 relation lines of every type. Household n holds persons 41(n-1)+1 … 41n, and
+    // its names and annotations carry n, so no two households share a text.
+    void addLargeHousehold(int household = 1);
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,7 @@
 #include "genogram/Canvas.h"
 #include "genogram/GenogramPainter.h"
 #include "genogram/GenogramRedraw.h"
+#include "genogram/Sprites.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,3 +45,20 @@ static void BM_Genogram_Paint(benchmark::State &state)
     state.counters["relations"] = double(data.relations.size());
 }
 BENCHMARK(BM_Genogram_Paint)->Unit(benchmark::kMillisecond);
+
+// Painting with an empty sprite cache, as the first drawing of a household does: every
+// symbol, name and annotation is rendered afresh.
+static void BM_Genogram_PaintCold(benchmark::State &state)
+{
+    LargeHousehold household;
+    QImage canvas = GenogramCanvas::blank();
+    Genogram::redraw(household.bench.db(), household.state, canvas);
+    const GenogramData data = household.state.genogram;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Sprites::clear();
+        state.ResumeTiming();
+        GenogramPainter::paint(canvas, data, {});
+    }
+}
+BENCHMARK(BM_Genogram_PaintCold)->Unit(benchmark::kMillisecond);

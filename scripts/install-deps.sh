@@ -11,6 +11,10 @@ packages=(
   fonts-ipaexfont-gothic qt6-translations-l10n
   libgtest-dev libbenchmark-dev
 )
+# `--bench`: also what the benchmarks compare against (Graphviz for the export's figures).
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(graphviz)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <utility>
+
 // Shows a cached bitmap stretched to the control, as the genogram and ecomap images do,
 // and maps points on the control back to bitmap pixels whatever the window size.
 class BitmapView : public QWidget {
@@ -12,6 +14,9 @@ public:
 
     const QImage &image() const { return m_image; }
     void setImage(QImage image);
+    // Hands the bitmap over, leaving the view empty until setImage: a redraw then paints
+    // into the one bitmap instead of a copy of it.
+    QImage takeImage() { return std::exchange(m_image, QImage()); }
 
     // The bitmap pixel under a point of this control, rounded half to even.
     QPoint toBitmap(const QPointF &widgetPoint) const;

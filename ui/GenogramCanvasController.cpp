@@ -207,12 +207,12 @@ void GenogramCanvasController::Image6Click(int tag)
 void GenogramCanvasController::Button11Click()
 {
     Enclose_End();
+    QImage canvas = m_canvas.takeImage();
     guarded(m_ui, [&] {
-        QImage canvas = m_canvas.image();
         Genogram::redraw(m_db, m_state, canvas, true);
-        m_canvas.setImage(std::move(canvas));
         GenogramEditing::Genogram_SaveRows(m_db, m_state.genogram);
     });
+    m_canvas.setImage(std::move(canvas));
 }
 
 void GenogramCanvasController::Button13Click()

@@ -243,14 +243,14 @@ void MainWindow::Genogram_Redraw()
         Genogram_ClearCanvas();
         return;
     }
+    QImage canvas = m_genogram->takeImage();
     guarded(m_ui, [&] {
-        QImage canvas = m_genogram->image();
         Genogram::redraw(m_db, m_state, canvas);
-        m_genogram->setImage(std::move(canvas));
         m_memberList->clear();
         m_memberList->addItems(m_state.genogram.memberItems);
         m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
     });
+    m_genogram->setImage(std::move(canvas));
 }
 
 void MainWindow::showAddedMember(int castId)

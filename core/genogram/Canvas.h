@@ -10,5 +10,8 @@ constexpr int Height = 598;
 
 // A blank canvas: opaque white with the grey frame.
 QImage blank();
+// Makes the image a blank canvas, in place when it has the canvas's size and format (a
+// redraw then costs no new bitmap).
+void clear(QImage &image);
 
 } // namespace GenogramCanvas

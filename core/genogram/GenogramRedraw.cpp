@@ -19,7 +19,7 @@ bool redraw(Database &db, AppState &state, QImage &canvas, bool alignRows)
 
     // Every redraw starts from a clean canvas: the background fill keeps the last row and
     // column for the frame, and nothing of an earlier picture may survive there.
-    canvas = GenogramCanvas::blank();
+    GenogramCanvas::clear(canvas);
     PaintOptions paintOptions;
     paintOptions.descentX = state.Descent_X;
     const std::span<const QPoint> enclosure(state.Enclose_Points.data(), size_t(std::max(0, state.Enclose_Count)));

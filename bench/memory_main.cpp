@@ -1,0 +1,164 @@
+// harunire-memory: whole-process figures that an in-process benchmark cannot give. Each
+// program under measure runs as a child process of its own; its peak resident memory is
+// the kernel's account (wait4's ru_maxrss), the same figure /usr/bin/time -f %M prints.
+//
+//   export      harunire-export of the 41-person household to a PNG, as a whole process
+//   dot         Graphviz dot -Tpng on a comparable family (when dot is installed)
+//   window      the real window, offscreen, after choosing 60 such households in turn
+#include "BenchDatabase.h"
+#include "MainWindow.h"
+#include "QtUi.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int Runs = 5;
+constexpr int WindowHouseholds = 60;
+
+struct Run {
+    double milliseconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+Run measure(const QString &program, const QStringList &arguments)
+{
+    std::vector<QByteArray> storage{program.toLocal8Bit()};
+    for (const QString &argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return {};
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return {};
+    return {double(timer.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024.0,
+            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+void report(const char *name, const QString &program, const QStringList &arguments, double goalMiB)
+{
+    std::vector<Run> runs;
+    for (int i = 0; i < Runs; ++i)
+        runs.push_back(measure(program, arguments));
+    if (!std::all_of(runs.begin(), runs.end(), [](const Run &r) { return r.ok; })) {
+        std::printf("%-28s failed: %s\n", name, qPrintable(program));
+        return;
+    }
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.milliseconds < b.milliseconds; });
+    const double peak = std::max_element(runs.begin(), runs.end(), [](const Run &a, const Run &b) {
+                            return a.peakMiB < b.peakMiB;
+                        })->peakMiB;
+    std::printf("%-28s median %7.1f ms   peak resident %6.1f MiB", name, runs[Runs / 2].milliseconds, peak);
+    if (goalMiB > 0)
+        std::printf("   (goal <= %.0f MiB%s)", goalMiB, peak <= goalMiB ? "" : ", MISSED");
+    std::printf("\n");
+}
+
+// The same family for Graphviz: 41 persons as labelled boxes, the family lines, and the 40
+// relation lines with their styles.
+QString writeDot(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/family.dot");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QTextStream out(&file);
+    out << "graph family {\n  node [shape=box, fontname=\"IPAexGothic\"];\n";
+    for (int i = 1; i <= 41; ++i)
+        out << "  p" << i << " [label=\"家族" << i << "\\n注釈の文章 " << i << " 番目の人\\n" << (66 - i) << "\"];\n";
+    for (int i = 2; i <= 41; ++i)
+        out << "  p" << (i / 2) << " -- p" << i << ";\n";
+    const char *styles[] = {"solid", "bold", "dashed", "dotted", "dotted"};
+    for (int i = 0; i < 40; ++i)
+        out << "  p" << (i + 1) << " -- p" << ((i + 7) % 41 + 1) << " [style=" << styles[i % 5]
+            << ", constraint=false];\n";
+    out << "}\n";
+    return path;
+}
+
+// The child of the window measure: the real window on the prepared folder, each household
+// chosen in turn as a click would choose it.
+int runWindow()
+{
+    QApplication app(
+        *new int(1), new char *[1] { const_cast<char *>("harunire-memory") });
+    Database db;
+    QtUi ui(nullptr);
+    MainWindow window(db, ui);
+    window.show();
+    auto *households = window.findChild<QListWidget *>(QStringLiteral("Name_List"));
+    for (int row = 0; row < households->count(); ++row) {
+        households->setCurrentRow(row);
+        emit households->itemClicked(households->item(row));
+        QCoreApplication::processEvents();
+    }
+    return households->count() == WindowHouseholds ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && QByteArray(argv[1]) == "--window") {
+        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        return runWindow();
+    }
+
+    QCoreApplication app(argc, argv);
+    const QString binaries = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+    {
+        BenchDatabase one;
+        one.addLargeHousehold();
+        one.db().close();
+        const QString out = one.folder() + QStringLiteral("/genogram.png");
+        report("harunire-export (41)", binaries + QStringLiteral("/harunire-export"),
+               {QStringLiteral("--db"), one.folder() + QStringLiteral("/DB/HARUNIRE.FDB"),
+                QStringLiteral("--household"), QStringLiteral("1"), QStringLiteral("--genogram"), out},
+               60);
+        const QString dot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+        if (dot.isEmpty())
+            std::printf("%-28s not installed\n", "dot -Tpng (41)");
+        else
+            report("dot -Tpng (41)", dot,
+                   {QStringLiteral("-Tpng"), writeDot(one.folder()), QStringLiteral("-o"),
+                    one.folder() + QStringLiteral("/family.png")},
+                   0);
+    }
+    {
+        BenchDatabase many;
+        for (int household = 1; household <= WindowHouseholds; ++household)
+            many.addLargeHousehold(household);
+        many.db().close();
+        report("window, 60 households", QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--window"), many.folder()}, 150);
+    }
+    return 0;
+}
