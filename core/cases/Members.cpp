@@ -1,6 +1,7 @@
 #include "cases/Members.h"
 
 #include "data/Database.h"
+#include "genogram/GenogramEditing.h"
 #include "dates/DateText.h"
 
 namespace Members {
@@ -150,6 +151,7 @@ void setRelation(Database &db, int setaiId, int selected, int partner, int type,
             db.execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL, KANKEISYA) "
                                       "VALUES (?, ?, ?, ?, ?)"),
                        {setaiId, selected, partner, type, label});
+        GenogramEditing::repairRelationStarts(db, setaiId);
     });
 }
 

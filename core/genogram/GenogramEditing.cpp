@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "genogram/Canvas.h"
+#include "genogram/GenogramLoader.h"
 
 #include <algorithm>
 
@@ -24,6 +25,24 @@ QPoint dropPoint(const QPoint &released)
             std::clamp(released.y(), 0, GenogramCanvas::Height - 1 - Symbol)};
 }
 
+namespace {
+
+void repair(Database &db, const QString &which, const QVariantList &params)
+{
+    db.execute(QStringLiteral("UPDATE CAST_D c SET "
+                              "PNT_X = CASE WHEN c.PNT_X < 0 THEN %1 ELSE c.PNT_X END, "
+                              "PNT_Y = CASE WHEN c.PNT_Y < 0 THEN %1 ELSE c.PNT_Y END "
+                              "WHERE %2 AND c.PNT_X IS NOT NULL AND (c.PNT_X < 0 OR c.PNT_Y < 0) AND EXISTS "
+                              "(SELECT 1 FROM KANKEI_SETAI k WHERE k.CAST_ID_1 = c.ID AND k.SETAI_ID = c.SETAI_ID)")
+                   .arg(GenogramLoader::RelationStartRepair)
+                   .arg(which),
+               params);
+}
+
+} // namespace
+
+void repairRelationStarts(Database &db, int setaiId) { repair(db, QStringLiteral("c.SETAI_ID = ?"), {setaiId}); }
+
 void movePerson(Database &db, int castId, const QPoint &released)
 {
     const QPoint to = dropPoint(released);
@@ -32,9 +51,12 @@ void movePerson(Database &db, int castId, const QPoint &released)
 
 void nudgePerson(Database &db, int castId, int dx, int dy)
 {
-    db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
-                              "WHERE ID = ?"),
-               {dx, dy, castId});
+    db.inTransaction([&] {
+        db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
+                                  "WHERE ID = ?"),
+                   {dx, dy, castId});
+        repair(db, QStringLiteral("c.ID = ?"), {castId});
+    });
 }
 
 QPoint descentPoint(Database &db, int setaiId)
@@ -55,6 +77,7 @@ QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy)
         db.execute(QStringLiteral("UPDATE SETAI SET DISP_P_X = COALESCE(DISP_P_X, 0) + ?, "
                                   "DISP_P_Y = COALESCE(DISP_P_Y, 0) + ? WHERE SETAI_ID = ?"),
                    {dx, dy, setaiId});
+        repairRelationStarts(db, setaiId);
         descent = descentPoint(db, setaiId);
     });
     return descent;

@@ -34,6 +34,10 @@ QPoint descentPoint(Database &db, int setaiId);
 // Moves every person of the household, wherever it stands, and its descent point with
 // them, so that the family lines stay joined; returns the new descent point.
 QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy);
+// Stores x or y = 100 for the first person of a relation line of the household wherever its
+// stored position is negative. The operations that can leave a position negative (nudge,
+// shift) run it, and so does storing a relation line; a drop never leaves the canvas.
+void repairRelationStarts(Database &db, int setaiId);
 // Stores the drawn row of every loaded person whose row value is not 0.
 void Genogram_SaveRows(Database &db, const GenogramData &aligned);
 

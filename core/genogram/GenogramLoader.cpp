@@ -184,12 +184,10 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
         const auto first = stored.find(firstId);
         if (first == stored.end() || !first->hasX)
             continue;
+        // A line never starts off the canvas; the editing code stores the same repair
+        // whenever it writes a position (GenogramEditing::repairRelationStarts).
         QPoint a = first->position;
-        if (options.repairRelationPositions && (a.x() < 0 || a.y() < 0)) {
-            a = QPoint(a.x() < 0 ? 100 : a.x(), a.y() < 0 ? 100 : a.y());
-            db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = ?, PNT_Y = ? WHERE ID = ?"), {a.x(), a.y(), firstId});
-            first->position = a;
-        }
+        a = QPoint(a.x() < 0 ? RelationStartRepair : a.x(), a.y() < 0 ? RelationStartRepair : a.y());
         const auto second = stored.constFind(relation.integer("CAST_ID_2"));
         if (second == stored.cend() || !second->hasX)
             continue;

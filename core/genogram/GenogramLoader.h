@@ -14,11 +14,12 @@ namespace GenogramLoader {
 struct Options {
     // Draw every person on the row of its row class instead of its stored y.
     bool alignRows = false;
-    // Store the first person of a relation at x or y = 100 where its position is negative.
-    bool repairRelationPositions = true;
 };
 
-// Loads the household's persons (every one of them, in the order of their ids), its
+// Where a relation line starts when its first person's stored x or y is negative.
+constexpr int RelationStartRepair = 100;
+
+// Reads only: loads the household's persons (every one of them, in the order of their ids), its
 // relation lines, its registration date and the items of the hidden member list. No value
 // when the household does not exist.
 std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,

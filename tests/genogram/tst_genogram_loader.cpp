@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
+#include "cases/Members.h"
 #include "dates/Age.h"
 #include "dates/JapaneseEra.h"
+#include "genogram/GenogramEditing.h"
 #include "genogram/GenogramLoader.h"
 
 #include <QTest>
@@ -44,6 +46,7 @@ private slots:
     void rowAlignment();
     void extentWidensAroundPersons();
     void relationLinesResolvedWithinTheHousehold();
+    void editsRepairRelationStarts();
     void registrationDateInTheEra_data();
     void registrationDateInTheEra();
     void memberListItemsAndUnknownHousehold();
@@ -163,7 +166,7 @@ void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
         h.t.insert("KANKEI_SETAI", {{"SETAI_ID", 1}, {"CAST_ID_1", first}, {"CAST_ID_2", second}, {"SEL", sel}});
     };
     relate(b, a, 0);        // stored in either order
-    relate(moved, a, 2);    // negative position repaired and stored
+    relate(moved, a, 2);    // the line starts at 100 where the position is negative
     relate(a, unplaced, 1); // no position: skipped
     relate(a, stranger, 1); // another household's person: skipped
     const GenogramData data = h.load();
@@ -173,10 +176,31 @@ void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
     QCOMPARE(data.relations[0].first, QPoint(263, 260));
     QCOMPARE(data.relations[0].second, QPoint(380, 450));
     QCOMPARE(data.relations[1].first, QPoint(100, 260));
-    QCOMPARE(h.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE ID = ?", {moved})->integer("PNT_X"), 100);
-    // This drawing still shows the person where it was; the next shows it at 100.
+    // Loading reads only: the person stays where it is stored.
     QCOMPARE(data.Disp_list[2].X, -20);
-    QCOMPARE(h.load().Disp_list[2].X, 100);
+    QCOMPARE(h.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE ID = ?", {moved})->integer("PNT_X"), -20);
+}
+
+// The edits that can leave the first person of a relation line off the canvas store the
+// line's start instead; persons without a line keep their place.
+void TestGenogramLoader::editsRepairRelationStarts()
+{
+    Household h;
+    const int a = h.add(0, 380, 450);
+    const int b = h.add(200, 5, 20);
+    const int loner = h.add(100, 5, 20);
+    Members::setRelation(h.t.db(), 1, b, a, 1, "");
+    GenogramEditing::nudgePerson(h.t.db(), b, -10, 0);
+    GenogramEditing::nudgePerson(h.t.db(), loner, -10, 0);
+    const auto x = [&](int id) { return h.t.db().selectFirst("SELECT PNT_X, PNT_Y FROM CAST_D WHERE ID = ?", {id}); };
+    QCOMPARE(x(b)->integer("PNT_X"), 100);
+    QCOMPARE(x(loner)->integer("PNT_X"), -5);
+    GenogramEditing::shiftHousehold(h.t.db(), 1, 0, -30);
+    QCOMPARE(x(b)->integer("PNT_Y"), 100);
+    QCOMPARE(x(loner)->integer("PNT_Y"), -10);
+    // Storing a line whose first person stands off the canvas repairs it at once.
+    Members::setRelation(h.t.db(), 1, loner, a, 0, "");
+    QCOMPARE(QPoint(x(loner)->integer("PNT_X"), x(loner)->integer("PNT_Y")), QPoint(100, 100));
 }
 
 void TestGenogramLoader::registrationDateInTheEra_data()
