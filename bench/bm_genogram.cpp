@@ -5,6 +5,8 @@
 #include "genogram/GenogramRedraw.h"
 #include "genogram/Sprites.h"
 
+#include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -39,9 +41,11 @@ static void BM_Genogram_Paint(benchmark::State &state)
     LargeHousehold household;
     QImage canvas = GenogramCanvas::blank();
     Genogram::redraw(household.bench.db(), household.state, canvas);
-    const GenogramData data = household.state.genogram;
-    for (auto _ : state)
-        GenogramPainter::paint(canvas, data, {});
+    const GenogramScene data = household.state.genogram;
+    for (auto _ : state) {
+        QPainter painter(&canvas);
+        GenogramPainter::paint(painter, data);
+    }
     state.counters["relations"] = double(data.relations.size());
 }
 BENCHMARK(BM_Genogram_Paint)->Unit(benchmark::kMillisecond);
@@ -53,12 +57,13 @@ static void BM_Genogram_PaintCold(benchmark::State &state)
     LargeHousehold household;
     QImage canvas = GenogramCanvas::blank();
     Genogram::redraw(household.bench.db(), household.state, canvas);
-    const GenogramData data = household.state.genogram;
+    const GenogramScene data = household.state.genogram;
     for (auto _ : state) {
         state.PauseTiming();
         Sprites::clear();
         state.ResumeTiming();
-        GenogramPainter::paint(canvas, data, {});
+        QPainter painter(&canvas);
+        GenogramPainter::paint(painter, data);
     }
 }
 BENCHMARK(BM_Genogram_PaintCold)->Unit(benchmark::kMillisecond);

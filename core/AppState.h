@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Clock.h"
-#include "genogram/GenogramData.h"
+#include "genogram/GenogramScene.h"
 
 #include <QDate>
 #include <QPoint>
@@ -29,7 +29,7 @@ struct AppState {
     int HitSlotIndex = 0;
 
     // The loaded household as last drawn: Disp_list, Row_Y, Genogram_Extent.
-    GenogramData genogram;
+    GenogramScene genogram;
 
     int Enclose_Mode = 0;
     int Enclose_Count = 0;

@@ -116,8 +116,8 @@ void MainWindow::buildSurface()
     button(s, "Button9", QStringLiteral("その他関係者追加"), {36, 672, 120, 29});
     m_addMember = new AddMemberPanel(s, m_db, m_ui, m_state);
     m_addMember->hide();
-    m_memberList = place(new QListWidget(s), "Family_List_W", {789, 816, 200, 253});
-    m_memberList->hide();
+    // Part of the design, kept hidden: the member list travels with the scene instead.
+    place(new QListWidget(s), "Family_List_W", {789, 816, 200, 253})->hide();
     m_details = new MemberDetailsPanel(s, m_db, m_ui, m_state);
 
     frame(s, "KazokuTuika_Sel_PNL", {616, 244, 149, 90})->hide();
@@ -164,7 +164,7 @@ void MainWindow::buildSurface()
     connect(m_canvas, &GenogramCanvasController::addRelativeRequested, m_addMember, &AddMemberPanel::Button3Click);
     connect(m_canvas, &GenogramCanvasController::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
     connect(m_canvas, &GenogramCanvasController::personSelected, this,
-            [this] { m_details->showPerson(*m_memberList); });
+            [this] { m_details->showPerson(m_state.genogram.members); });
     // The three birth-date buttons share one dialog call, each filling its own field.
     const std::pair<const char *, const char *> dateButtons[] = {
         {"Image13", "New_Seinengappi"}, {"Image5", "Tuika_Seinengappi"}, {"Image25", "SEINENGAPPI"}};
@@ -238,16 +238,13 @@ void MainWindow::Genogram_Redraw()
 {
     if (m_state.CurrentSetaiId == 0) {
         // No household: the canvas stays as blank as it was at start.
-        m_state.genogram = GenogramData{};
-        m_memberList->clear();
+        m_state.genogram = GenogramScene{};
         Genogram_ClearCanvas();
         return;
     }
     QImage canvas = m_genogram->takeImage();
     guarded(m_ui, [&] {
         Genogram::redraw(m_db, m_state, canvas);
-        m_memberList->clear();
-        m_memberList->addItems(m_state.genogram.memberItems);
         m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
     });
     m_genogram->setImage(std::move(canvas));
@@ -259,7 +256,7 @@ void MainWindow::showAddedMember(int castId)
     m_state.CurrentCastId = castId;
     Genogram_Redraw();
     m_details->resetSelection();
-    m_details->showPerson(*m_memberList);
+    m_details->showPerson(m_state.genogram.members);
 }
 
 void MainWindow::leaveDeletedHousehold()
@@ -268,11 +265,10 @@ void MainWindow::leaveDeletedHousehold()
     // it or added to it until another household is chosen.
     m_state.CurrentSetaiId = 0;
     m_state.CurrentSetaiName.clear();
-    m_state.genogram = GenogramData{};
+    m_state.genogram = GenogramScene{};
     m_canvas->Enclose_End();
     m_addMember->hide();
     m_details->resetForHousehold();
-    m_memberList->clear();
     m_registDate->clear();
     Genogram_ClearCanvas();
 }

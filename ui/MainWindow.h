@@ -45,7 +45,7 @@ private:
     void Genogram_ClearCanvas();
     void showAddedMember(int castId);
     void leaveDeletedHousehold();
-    // Refreshes the hidden member list and draws the current household's genogram.
+    // Loads the current household's scene and draws its genogram.
     void Genogram_Redraw();
     // The date dialog for a birth-date field; an accepted date is written as yyyy/mm/dd.
     void pickBirthDate(QLineEdit *field);
@@ -57,7 +57,6 @@ private:
 
     ScaledSurface *m_surface = nullptr;
     BitmapView *m_genogram = nullptr;
-    QListWidget *m_memberList = nullptr;
     AddMemberPanel *m_addMember = nullptr;
     MemberDetailsPanel *m_details = nullptr;
     GenogramCanvasController *m_canvas = nullptr;

@@ -49,30 +49,6 @@ public:
     }
 };
 
-// A hidden member list item: "name","relationship","id".
-struct Member {
-    QString name;
-    QString relationship;
-    int castId = 0;
-};
-
-Member parseMember(const QString &item)
-{
-    QString inner = item;
-    if (inner.startsWith(u'"'))
-        inner.remove(0, 1);
-    if (inner.endsWith(u'"'))
-        inner.chop(1);
-    QStringList fields = inner.split(QStringLiteral("\",\""));
-    Member member;
-    if (fields.size() < 3)
-        return member;
-    member.castId = fields.takeLast().toInt();
-    member.relationship = fields.takeLast();
-    member.name = fields.join(QStringLiteral("\",\""));
-    return member;
-}
-
 } // namespace
 
 MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
@@ -260,7 +236,7 @@ void MemberDetailsPanel::clearPerson()
 
 void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->setEnabled(enabled); }
 
-void MemberDetailsPanel::showPerson(const QListWidget &memberList)
+void MemberDetailsPanel::showPerson(const std::vector<Member> &members)
 {
     guarded(m_ui, [&] {
         const auto person = Members::load(m_db, m_state.CurrentCastId);
@@ -271,8 +247,7 @@ void MemberDetailsPanel::showPerson(const QListWidget &memberList)
         m_custodyBox->setVisible(RelationshipCodes::isDescendant(person->castSel));
 
         m_family->clear();
-        for (int i = 0; i < memberList.count(); ++i) {
-            const Member member = parseMember(memberList.item(i)->text());
+        for (const Member &member : members) {
             if (member.castId == m_state.CurrentCastId)
                 continue;
             auto *item = new QListWidgetItem(member.name, m_family);

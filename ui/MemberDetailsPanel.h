@@ -1,5 +1,7 @@
 #pragma once
 
+#include "genogram/GenogramScene.h"
+
 #include <QFrame>
 
 #include <array>
@@ -25,10 +27,9 @@ public:
     MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, AppState &state);
 
     // The click on the genogram: releases the relation buttons and hides the relation
-    // sources, then shows the person in CurrentCastId (with the others in Family_LST,
-    // taken from the hidden member list).
+    // sources, then shows the person in CurrentCastId (with the other members in Family_LST).
     void resetSelection();
-    void showPerson(const QListWidget &memberList);
+    void showPerson(const std::vector<Member> &members);
     // A new household was chosen: nothing of the last person stays.
     void resetForHousehold();
     // No person is at hand (deleted, or its household left): the fields are emptied, the

@@ -61,8 +61,8 @@ void nudgePerson(Database &db, int castId, int dx, int dy)
 
 QPoint descentPoint(Database &db, int setaiId)
 {
-    const auto row =
-        db.selectFirst(QStringLiteral("SELECT DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+    const auto row = db.selectFirst(
+        QStringLiteral("SELECT DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
     const QPoint shifted = row ? QPoint(row->integer("DISP_P_X"), row->integer("DISP_P_Y")) : QPoint();
     return StandardDescent + shifted;
 }
@@ -83,7 +83,7 @@ QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy)
     return descent;
 }
 
-void Genogram_SaveRows(Database &db, const GenogramData &aligned)
+void Genogram_SaveRows(Database &db, const GenogramScene &aligned)
 {
     db.inTransaction([&] {
         for (const DispData &person : aligned.Disp_list)

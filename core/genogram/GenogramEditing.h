@@ -1,6 +1,6 @@
 #pragma once
 
-#include "genogram/GenogramData.h"
+#include "genogram/GenogramScene.h"
 
 #include <QPoint>
 
@@ -39,6 +39,6 @@ QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy);
 // shift) run it, and so does storing a relation line; a drop never leaves the canvas.
 void repairRelationStarts(Database &db, int setaiId);
 // Stores the drawn row of every loaded person whose row value is not 0.
-void Genogram_SaveRows(Database &db, const GenogramData &aligned);
+void Genogram_SaveRows(Database &db, const GenogramScene &aligned);
 
 } // namespace GenogramEditing

@@ -59,7 +59,7 @@ std::optional<RowGroup> rowGroupOf(int code)
     return std::nullopt;
 }
 
-void applyRowRule(std::array<int, GenogramData::RowCount> &rows, const RowGroup &group, int storedY)
+void applyRowRule(std::array<int, GenogramScene::RowCount> &rows, const RowGroup &group, int storedY)
 {
     int &row = rows[size_t(group.rowClass)];
     switch (group.rule) {
@@ -139,14 +139,14 @@ QRgb penColorOf(int code)
 
 } // namespace
 
-std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
-                                                 const Options &options)
+std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
+                                                  const Options &options)
 {
     const auto household = db.selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI WHERE SETAI_ID = ?"), {setaiId});
     if (!household)
         return std::nullopt;
 
-    GenogramData data;
+    GenogramScene data;
     data.registDate = household->date("DATE_D");
 
     struct Stored {
@@ -171,8 +171,7 @@ std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, cons
         p.Y = options.alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
         widen(data.Genogram_Extent, p.X, p.Y);
         stored.insert(p.ID, Stored{!row.isNull("PNT_X"), QPoint(p.X, storedY)});
-        data.memberItems
-            << QStringLiteral("\"%1\",\"%2\",\"%3\"").arg(row.text("NAME"), row.text("ZOKUGAR"), QString::number(p.ID));
+        data.members.push_back({row.text("NAME"), row.text("ZOKUGAR"), p.ID});
         data.Disp_list.push_back(std::move(p));
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "genogram/GenogramData.h"
+#include "genogram/GenogramScene.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -22,7 +22,7 @@ constexpr int RelationStartRepair = 100;
 // Reads only: loads the household's persons (every one of them, in the order of their ids), its
 // relation lines, its registration date and the items of the hidden member list. No value
 // when the household does not exist.
-std::optional<GenogramData> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
-                                                 const Options &options);
+std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
+                                                  const Options &options);
 
 } // namespace GenogramLoader

@@ -20,13 +20,6 @@ QPen diagramPen(const QColor &colour, qreal width, Qt::PenStyle style)
     return pen;
 }
 
-int scaled(int v, qint64 scale)
-{
-    if (scale == 10000) // every drawing of the program; spare it the extended arithmetic
-        return v;
-    return int(std::nearbyint(static_cast<long double>(v) * scale / 10000.0L));
-}
-
 namespace {
 
 int roundHalfEven(double v) { return int(std::nearbyint(v)); }
@@ -37,28 +30,22 @@ QPen solidPen(QRgb colour, qreal width, Qt::PenStyle style = Qt::SolidLine)
 }
 
 // The relation lines between persons, drawn first so that everything else lies on top.
-void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintOptions &options)
+void drawRelationLines(QPainter &painter, const GenogramScene &scene, const PaintOptions &options)
 {
     const bool ecomap = options.variant == PaintOptions::Variant::Ecomap;
-    const QPoint o = options.origin;
-    const qint64 scale = options.scale;
-    for (const RelationLine &relation : data.relations) {
-        const int x1 = scaled(relation.first.x(), scale);
-        const int y1 = scaled(relation.first.y(), scale);
-        const int x2 = scaled(relation.second.x(), scale);
-        const int y2 = scaled(relation.second.y(), scale);
-        // Keep the line off the vertical or horizontal family line through both persons.
-        const int dx = x2 == x1 ? scaled(-8, scale) : 0;
-        const int dy = y2 == y1 ? scaled(-8, scale) : 0;
-        const int h = scaled(25, scale);
-        const QPointF from(x1 + dx + o.x(), y1 + dy + h + o.y());
-        const QPointF to(x2 + dx + o.x(), y2 + dy + h + o.y());
+    for (const RelationLine &relation : scene.relations) {
+        // Keep the line off the vertical or horizontal family line through both persons,
+        // and at the persons' middle level.
+        const QPoint shift(relation.second.x() == relation.first.x() ? -8 : 0,
+                           (relation.second.y() == relation.first.y() ? -8 : 0) + 25);
+        const QPoint from = relation.first + shift;
+        const QPoint to = relation.second + shift;
 
         auto line = [&](QRgb colour, qreal width, Qt::PenStyle style) {
             if (!ecomap) {
                 // A white seam beside the line keeps crossing relation lines apart.
                 painter.setPen(solidPen(0xFFFFFFFF, width, style));
-                painter.drawLine(from + QPointF(2, 2), to + QPointF(2, 2));
+                painter.drawLine(QPointF(from) + QPointF(2, 2), QPointF(to) + QPointF(2, 2));
             }
             painter.setPen(solidPen(colour, width, style));
             painter.drawLine(from, to);
@@ -72,13 +59,11 @@ void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintO
             line(0xFF448800, 4, Qt::SolidLine);
             break;
         case 2:
+            // The ecomap draws the hatching from the other end.
             if (ecomap)
-                Genogram_DrawConflictLine(painter, relation.second.x() + dx + o.x(),
-                                          relation.second.y() + h + dy + o.y(), relation.first.x() + dx + o.x(),
-                                          relation.first.y() + h + dy + o.y(), scale);
+                drawConflictLine(painter, to, from);
             else
-                Genogram_DrawConflictLine(painter, relation.first.x() + dx, relation.first.y() + h + dy,
-                                          relation.second.x() + dx, relation.second.y() + h + dy, scale);
+                drawConflictLine(painter, from, to);
             break;
         case 3:
             line(0xFFCC14DA, faintWidth, Qt::DashDotDotLine);
@@ -96,9 +81,9 @@ void drawRelationLines(QPainter &painter, const GenogramData &data, const PaintO
 // segment to segment, then the children of other partners.
 class FamilyLines {
 public:
-    FamilyLines(QPainter &painter, const GenogramData &data, const PaintOptions &options)
-        : m_painter(painter), m_data(data), m_options(options),
-          m_familyPen(options.scale < 10000 ? solidPen(0xFF363636, 1) : solidPen(0xFF284D5E, 2))
+    FamilyLines(QPainter &painter, const GenogramScene &data, const PaintOptions &options)
+        : m_painter(painter), m_data(data),
+          m_familyPen(options.scale < 1 ? solidPen(0xFF363636, 1) : solidPen(0xFF284D5E, 2))
     {}
 
     void draw()
@@ -123,15 +108,10 @@ private:
         int y;
     };
 
-    int S(int v) const { return scaled(v, m_options.scale); }
-
-    void segment(int x1, int y1, int x2, int y2) { pixelSegment(S(x1), S(y1), S(x2), S(y2)); }
-
-    void pixelSegment(int x1, int y1, int x2, int y2)
+    void segment(int x1, int y1, int x2, int y2)
     {
-        const QPoint o = m_options.origin;
         m_painter.setPen(m_pen);
-        m_painter.drawLine(QPointF(x1 + o.x(), y1 + o.y()), QPointF(x2 + o.x(), y2 + o.y()));
+        m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
 
     const DispData *find(int code) const
@@ -157,7 +137,7 @@ private:
     MarkSide drawPerson(const DispData &p)
     {
         const int code = p.Cast_sel;
-        const int descentX = m_options.descentX;
+        const int descentX = m_data.descent.x();
         if (isChildGeneration(code)) {
             m_pen = solidPen(0xFF000000, 2);
             segment(p.X, p.Y + 25, p.X, p.Y - 25);
@@ -166,11 +146,11 @@ private:
         }
         if (code == Father || code == Mother) {
             segment(p.X, p.Y + 25, descentX, p.Y + 25);
-            const int startY = S(p.Y + 25);
-            int endY = S(m_childRowY - 25);
+            const int startY = p.Y + 25;
+            int endY = m_childRowY - 25;
             if (endY < 0)
                 endY = startY;
-            pixelSegment(S(descentX), startY, S(descentX), endY);
+            segment(descentX, startY, descentX, endY);
             return code == Father ? MarkSide::LeftPartner : MarkSide::RightPartner;
         }
         if (isFathersSibling(code) || isMothersSibling(code)) {
@@ -186,7 +166,7 @@ private:
             auto &anchors = wife ? m_wifeAnchors : m_husbandAnchors;
             const int y = p.Y + 25 + 4 * int(anchors.size());
             segment(p.X, y, wife ? descentX - 100 : descentX + 100, y);
-            anchors.push_back({code, S(wife ? p.X + 50 : p.X - 50), S(y)});
+            anchors.push_back({code, wife ? p.X + 50 : p.X - 50, y});
             return wife ? MarkSide::LeftPartner : MarkSide::RightPartner;
         }
         if (isFathersParent(code))
@@ -272,9 +252,9 @@ private:
                 anchor = findAnchor(m_husbandAnchors, parentCode);
             if (!anchor)
                 continue;
-            pixelSegment(S(p.X), S(p.Y + 25), S(p.X), S(p.Y - 25));
-            pixelSegment(S(p.X), S(p.Y - 25), anchor->x, S(p.Y - 25));
-            pixelSegment(anchor->x, S(p.Y - 25), anchor->x, anchor->y);
+            segment(p.X, p.Y + 25, p.X, p.Y - 25);
+            segment(p.X, p.Y - 25, anchor->x, p.Y - 25);
+            segment(anchor->x, p.Y - 25, anchor->x, anchor->y);
         }
     }
 
@@ -287,8 +267,7 @@ private:
     }
 
     QPainter &m_painter;
-    const GenogramData &m_data;
-    const PaintOptions &m_options;
+    const GenogramScene &m_data;
     const QPen m_familyPen;
     QPen m_pen;
     int m_childRowY = 0;
@@ -298,15 +277,14 @@ private:
 
 // The enclosure: a closed chain of cubic curves through every second click, the clicks
 // between serving as control points.
-void drawEnclosure(QPainter &painter, std::span<const QPoint> points, const QPoint &origin)
+void drawEnclosure(QPainter &painter, const std::vector<QPoint> &points)
 {
     const int count = int(points.size());
     if (count <= 2)
         return;
-    QPainterPath path(points[0] + origin);
+    QPainterPath path(points[0]);
     for (int k = 0; k < count / 2 - 1; ++k)
-        path.cubicTo(points[size_t(2 * k + 1)] + origin, points[size_t(2 * k + 2)] + origin,
-                     points[size_t(2 * k + 3)] + origin);
+        path.cubicTo(points[size_t(2 * k + 1)], points[size_t(2 * k + 2)], points[size_t(2 * k + 3)]);
     path.closeSubpath();
     painter.setPen(solidPen(0xFF0000FF, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
@@ -315,8 +293,12 @@ void drawEnclosure(QPainter &painter, std::span<const QPoint> points, const QPoi
 
 } // namespace
 
-void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale)
+void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to)
 {
+    const int x1 = from.x();
+    const int y1 = from.y();
+    const int x2 = to.x();
+    const int y2 = to.y();
     const int sx = x2 < x1 ? -1 : 1;
     const int sy = y2 < y1 ? -1 : 1;
     const int length = roundHalfEven(std::sqrt(double(x1 - x2) * (x1 - x2) + double(y1 - y2) * (y1 - y2)));
@@ -324,21 +306,20 @@ void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2
     const qint64 ky = y1 == y2 ? 0 : qint64(std::nearbyint(double(length) / std::abs(y1 - y2) * 10000));
     const int steps = length / 6;
     painter.setPen(solidPen(0xFFF81F1F, 1));
-    auto S = [scale](int v) { return scaled(v, scale); };
 
     // All pieces share one pen, so they are handed to the painter in one batch.
     std::vector<QLineF> pieces;
     pieces.reserve(size_t(steps + 1) * 3);
     int cx = x1;
     int cy = y1;
-    QPointF pen(S(x1), S(y1));
+    QPointF pen(x1, y1);
     for (int i = 0; i <= steps; ++i) {
         const int bx = kx == 0 ? cx : cx + roundHalfEven(60000.0 / double(kx) * sx);
         const int by = ky == 0 ? cy : cy + roundHalfEven(60000.0 / double(ky) * sy);
-        const QPointF end(S(bx), S(by));
+        const QPointF end(bx, by);
         pieces.emplace_back(pen, end);
-        pieces.emplace_back(end, QPointF(S(bx - (by - cy)), S(by + (bx - cx))));
-        pieces.emplace_back(end, QPointF(S(bx + (by - cy)), S(by - (bx - cx))));
+        pieces.emplace_back(end, QPointF(bx - (by - cy), by + (bx - cx)));
+        pieces.emplace_back(end, QPointF(bx + (by - cy), by - (bx - cx)));
         pen = end;
         cx = bx;
         cy = by;
@@ -346,28 +327,37 @@ void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2
     painter.drawLines(pieces.data(), int(pieces.size()));
 }
 
-void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
-                        const PaintOptions &options, const QSize &canvasSize)
+void drawLines(QPainter &painter, const GenogramScene &scene, const PaintOptions &options)
 {
-    if (options.variant == PaintOptions::Variant::Genogram) {
-        // The fill stops one pixel short of the right and bottom edges, which keep the frame.
-        painter.save();
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(QRectF(0, 0, canvasSize.width() - 1, canvasSize.height() - 1), QColor::fromRgba(0xFFFFFFFE));
-        painter.restore();
-    }
-    drawRelationLines(painter, data, options);
-    FamilyLines(painter, data, options).draw();
-    drawEnclosure(painter, enclosure, options.origin);
+    drawRelationLines(painter, scene, options);
+    FamilyLines(painter, scene, options).draw();
+    drawEnclosure(painter, scene.enclosure);
 }
 
-void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure, const PaintOptions &options)
+void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &options)
 {
-    QPainter painter(&canvas);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Genogram_DrawLines(painter, data, enclosure, options, canvas.size());
-    Genogram_DrawSymbols(painter, data, options);
+    if (options.variant == PaintOptions::Variant::Genogram) {
+        // White with the grey frame; the fill then stops one pixel short of the right and
+        // bottom edges, which keep the frame.
+        const QRect target = options.target;
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(target, QColor::fromRgba(0xFFFFFFFF));
+        painter.setPen(QPen(QColor::fromRgba(0xFFA6A0A0), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target.adjusted(0, 0, -1, -1));
+        painter.fillRect(QRectF(target.topLeft(), target.size() - QSize(1, 1)), QColor::fromRgba(0xFFFFFFFE));
+        painter.restore();
+    }
+    // Origin and scale once, for every line, symbol and text.
+    painter.translate(options.origin);
+    painter.scale(options.scale, options.scale);
+    drawLines(painter, scene, options);
+    drawSymbols(painter, scene, options);
+    painter.restore();
 }
 
 } // namespace GenogramPainter

@@ -1,50 +1,45 @@
 #pragma once
 
-#include "genogram/GenogramData.h"
+#include "genogram/Canvas.h"
+#include "genogram/GenogramScene.h"
 
-#include <QImage>
 #include <QPen>
-#include <QPoint>
-
-#include <span>
+#include <QPointF>
+#include <QRect>
 
 class QPainter;
 
-// How a drawing of the family differs between the genogram and the ecomap, which draws
-// the same family inside its household circle.
+// How one picture of the family is drawn: the genogram on its own canvas, or the family
+// inside the ecomap's household circle, at an origin and a scale.
 struct PaintOptions {
     enum class Variant { Genogram, Ecomap };
 
     Variant variant = Variant::Genogram;
-    QPoint origin;        // added to every point drawn
-    qint64 scale = 10000; // ten-thousandths: 10000 draws one model unit as one pixel
-    int descentX = 363;   // x of the parents' descent line
+    QPointF origin;     // where the model's (0, 0) lands on the device
+    double scale = 1.0; // device pixels per model unit
+    // The area the genogram's background and frame cover, in device pixels.
+    QRect target{0, 0, GenogramCanvas::Width, GenogramCanvas::Height};
 };
 
-// Painting of the family diagram: a pure function of the loaded household, the enclosure
-// points and the options. Lines and symbols are separate passes because the ecomap draws
-// its agencies between them.
+// Painting of the family diagram: a pure function of the scene and the options. Every
+// picture of a household, on screen, in a file, on the clipboard or on paper, comes from
+// paint(); the two passes are public for the ecomap, which draws its agencies between them.
 namespace GenogramPainter {
 
-// Background (genogram only), relation lines, family lines with their slashes, the
-// children of other partners, and the household enclosure.
-void Genogram_DrawLines(QPainter &painter, const GenogramData &data, std::span<const QPoint> enclosure,
-                        const PaintOptions &options, const QSize &canvasSize);
+// The whole picture: (genogram) background and frame over the target, then lines, then
+// symbols, through the painter's transform moved to the origin and scaled.
+void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &options = {});
 
-// The person symbols with their marks, ages, names and annotations.
-void Genogram_DrawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options);
+// Relation lines, family lines with their slashes, the children of other partners and the
+// household enclosure, in model units.
+void drawLines(QPainter &painter, const GenogramScene &scene, const PaintOptions &options);
+// The person symbols with their marks, ages, names and annotations, in model units.
+void drawSymbols(QPainter &painter, const GenogramScene &scene, const PaintOptions &options);
 
-// The hatched "trouble" line from (x1, y1) towards (x2, y2), in model units.
-void Genogram_DrawConflictLine(QPainter &painter, int x1, int y1, int x2, int y2, qint64 scale);
-
-// A complete genogram redraw onto the canvas bitmap: lines, then symbols.
-void paint(QImage &canvas, const GenogramData &data, std::span<const QPoint> enclosure,
-           const PaintOptions &options = {});
+// The hatched "trouble" line from one point towards another, in model units.
+void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to);
 
 // The pen of every stroke on the diagrams: flat ends, mitred corners.
 QPen diagramPen(const QColor &colour, qreal width, Qt::PenStyle style = Qt::SolidLine);
-
-// The model-to-pixel conversion of every drawing: v x scale / 10000, halves to even.
-int scaled(int v, qint64 scale);
 
 } // namespace GenogramPainter

@@ -15,29 +15,52 @@ namespace {
 // past it the cache starts afresh, so a day's work never grows the process beyond it.
 constexpr qsizetype MaxCachedBytes = 16 * 1024 * 1024;
 
+// A text laid out as the diagrams show it: left-aligned, unwrapped or wrapped at the box's
+// width, centred vertically in the box (origin: the layout's position in the box).
+struct LaidOutText {
+    LaidOutText(const QString &text, const QFont &font, const QSize &box, bool wrap) : layout(text, font)
+    {
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+        layout.setTextOption(option);
+        qreal height = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            // An unwrapped line still needs a width to be laid out at all.
+            line.setLineWidth(wrap ? box.width() : 100000);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        origin = QPointF(0, (box.height() - height) / 2);
+    }
+
+    // The glyphs are looked up once and drawn for every copy; the same glyphs at the same
+    // places as drawing the layout itself, at a third of its cost for a haloed text.
+    void draw(QPainter &painter, const QPointF &boxTopLeft, const std::vector<Copy> &copies) const
+    {
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        for (const Copy &copy : copies) {
+            painter.setPen(QColor::fromRgba(copy.colour));
+            const QPointF at = boxTopLeft + origin + QPointF(copy.offset);
+            for (const QGlyphRun &run : runs)
+                painter.drawGlyphRun(at, run);
+        }
+    }
+
+    QTextLayout layout;
+    QPointF origin;
+};
+
 Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
 {
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        // An unwrapped line still needs a width to be laid out at all.
-        line.setLineWidth(wrap ? box.width() : 100000);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-
-    const QPointF origin(0, (box.height() - height) / 2);
+    const LaidOutText laidOut(text, font, box, wrap);
     // The lines' natural extent, not the layout's bounding rectangle: that one spans the
     // whole line width, 100000 pixels for an unwrapped line.
     QRectF inked;
-    for (int i = 0; i < layout.lineCount(); ++i)
-        inked |= layout.lineAt(i).naturalTextRect();
-    inked.translate(origin);
+    for (int i = 0; i < laidOut.layout.lineCount(); ++i)
+        inked |= laidOut.layout.lineAt(i).naturalTextRect();
+    inked.translate(laidOut.origin);
     // Room for the copies' offsets and for glyphs reaching past their advance.
     const QRect area = inked.toAlignedRect().adjusted(-4, -4, 4, 4);
 
@@ -46,15 +69,7 @@ Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool
     QPainter painter(&sprite.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // The glyphs are looked up once and drawn for every copy; the same glyphs at the same
-    // places as drawing the layout itself, at a third of its cost for a haloed text.
-    const QList<QGlyphRun> runs = layout.glyphRuns();
-    for (const Copy &copy : copies) {
-        painter.setPen(QColor::fromRgba(copy.colour));
-        const QPointF at = origin + QPointF(copy.offset) - QPointF(area.topLeft());
-        for (const QGlyphRun &run : runs)
-            painter.drawGlyphRun(at, run);
-    }
+    laidOut.draw(painter, -QPointF(area.topLeft()), copies);
     return sprite;
 }
 
@@ -99,6 +114,12 @@ Sprite cached(const QString &key, const std::function<Sprite()> &render)
     }
     cachedBytes += sprite.image.sizeInBytes();
     return *sprites.insert(key, std::move(sprite));
+}
+
+void drawText(QPainter &painter, const QPoint &boxTopLeft, const QString &text, const QFont &font, const QSize &box,
+              bool wrap, const std::vector<Copy> &copies)
+{
+    LaidOutText(text, font, box, wrap).draw(painter, boxTopLeft, copies);
 }
 
 Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+
+class QPainter;
 #include <QImage>
 #include <QPoint>
 #include <QSize>
@@ -36,5 +38,10 @@ struct Copy {
 // width when asked, drawn once for each copy in order; the offset is from the box's
 // top-left.
 Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies);
+
+// The same text drawn in place, for pictures that are not on whole pixels (a scaled one):
+// a bitmap would blur there.
+void drawText(QPainter &painter, const QPoint &boxTopLeft, const QString &text, const QFont &font, const QSize &box,
+              bool wrap, const std::vector<Copy> &copies);
 
 } // namespace Sprites

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <cmath>
+
 namespace GenogramPainter {
 
 namespace {
@@ -27,21 +29,15 @@ Shape shapeOf(const DispData &p)
     return Shape::Triangle;
 }
 
-// Draws onto one painter with model coordinates converted to pixels: S(v), plus the
-// drawing's origin, plus a shift that places a sprite's content in its own image.
+// Draws onto one painter in model coordinates, shifted where a sprite places its content
+// in its own image; small adjustments (dx, dy) are in the same units.
 class Canvas {
 public:
-    Canvas(QPainter &painter, const PaintOptions &options, QPoint shift = {})
-        : m_painter(painter), m_options(options), m_shift(options.origin + shift)
-    {}
+    explicit Canvas(QPainter &painter, QPoint shift = {}) : m_painter(painter), m_shift(shift) {}
 
     QPainter &painter() { return m_painter; }
-    int S(int v) const { return scaled(v, m_options.scale); }
-    QPointF at(int x, int y, qreal dx = 0, qreal dy = 0) const
-    {
-        return {S(x) + dx + m_shift.x(), S(y) + dy + m_shift.y()};
-    }
-    // A model rectangle given by two corners, converted corner by corner.
+    QPointF at(int x, int y, qreal dx = 0, qreal dy = 0) const { return {x + dx + m_shift.x(), y + dy + m_shift.y()}; }
+    // A model rectangle given by two corners.
     QRectF rect(int left, int top, int right, int bottom) const { return {at(left, top), at(right, bottom)}; }
     QPolygonF polygon(std::initializer_list<QPoint> modelPoints) const
     {
@@ -66,7 +62,6 @@ public:
 
 private:
     QPainter &m_painter;
-    const PaintOptions &m_options;
     QPoint m_shift;
 };
 
@@ -101,8 +96,8 @@ void drawShape(Canvas &canvas, const DispData &p)
     if (p.Taisyousya != 1)
         return;
 
-    // The inner outline, in pixels after conversion: 4 in at the top and left, 5 (square)
-    // or 4 in at the right and bottom.
+    // The inner outline: 4 in at the top and left, 5 (square) or 4 in at the right and
+    // bottom.
     const qreal left = canvas.at(p.X - 25, 0, 4).x();
     const qreal top = canvas.at(0, p.Y, 0, 4).y();
     switch (shape) {
@@ -133,11 +128,11 @@ void drawShape(Canvas &canvas, const DispData &p)
 }
 
 // The symbol drawn through a cached picture: the same pixels, once per kind of symbol.
-void drawShapeSprite(QPainter &painter, const DispData &p, const PaintOptions &options)
+void drawShapeSprite(QPainter &painter, const DispData &p)
 {
     // Room around the 50 x 50 box for the outline's half width and antialiasing.
     constexpr int Margin = 4;
-    const QPoint topCentre = QPoint(p.X, p.Y) + options.origin;
+    const QPoint topCentre(p.X, p.Y);
     const QString key = QStringLiteral("shape\x1f%1\x1f%2\x1f%3\x1f%4\x1f%5")
                             .arg(int(shapeOf(p)))
                             .arg(p.Brush_color)
@@ -150,7 +145,7 @@ void drawShapeSprite(QPainter &painter, const DispData &p, const PaintOptions &o
         rendered.image.fill(Qt::transparent);
         QPainter spritePainter(&rendered.image);
         spritePainter.setRenderHints(painter.renderHints());
-        Canvas canvas(spritePainter, options, -topCentre - rendered.offset);
+        Canvas canvas(spritePainter, -topCentre - rendered.offset);
         drawShape(canvas, p);
         return rendered;
     });
@@ -159,7 +154,7 @@ void drawShapeSprite(QPainter &painter, const DispData &p, const PaintOptions &o
 
 class Symbols {
 public:
-    Symbols(QPainter &painter, const PaintOptions &options) : m_canvas(painter, options), m_options(options)
+    explicit Symbols(QPainter &painter) : m_canvas(painter)
     {
         m_font.setFamily(DiagramFontFamily);
         m_font.setPixelSize(12);
@@ -167,10 +162,10 @@ public:
 
     void draw(const DispData &p)
     {
-        // At one model unit per pixel every symbol of a kind looks the same, so it is
-        // drawn from a cached picture; other scales draw it in place.
-        if (m_options.scale == 10000)
-            drawShapeSprite(m_canvas.painter(), p, m_options);
+        // At one model unit per pixel, on whole pixels, every symbol of a kind looks the
+        // same, so it is drawn from a cached picture; other transforms draw it in place.
+        if (onWholePixels())
+            drawShapeSprite(m_canvas.painter(), p);
         else
             drawShape(m_canvas, p);
         drawCustody(p);
@@ -208,12 +203,23 @@ private:
         }
     }
 
+    bool onWholePixels()
+    {
+        const QTransform t = m_canvas.painter().worldTransform();
+        return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+    }
+
     // Text aligned left and centred vertically in the box, in each of the copies in turn.
     void drawText(const QRectF &box, const QString &text, bool wrap, const std::vector<Sprites::Copy> &copies)
     {
         const QRect pixels = box.toRect();
+        QPainter &painter = m_canvas.painter();
+        if (!onWholePixels()) {
+            Sprites::drawText(painter, pixels.topLeft(), text, m_font, pixels.size(), wrap, copies);
+            return;
+        }
         const Sprites::Sprite sprite = Sprites::text(text, m_font, pixels.size(), wrap, copies);
-        m_canvas.painter().drawImage(pixels.topLeft() + sprite.offset, sprite.image);
+        painter.drawImage(pixels.topLeft() + sprite.offset, sprite.image);
     }
 
     // Blue bold text with white copies one pixel either way: a halo where it crosses lines.
@@ -226,15 +232,14 @@ private:
     }
 
     Canvas m_canvas;
-    const PaintOptions &m_options;
     QFont m_font;
 };
 
 } // namespace
 
-void Genogram_DrawSymbols(QPainter &painter, const GenogramData &data, const PaintOptions &options)
+void drawSymbols(QPainter &painter, const GenogramScene &data, const PaintOptions &)
 {
-    Symbols symbols(painter, options);
+    Symbols symbols(painter);
     for (const DispData &p : data.Disp_list)
         symbols.draw(p);
 }

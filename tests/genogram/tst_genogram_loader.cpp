@@ -23,7 +23,7 @@ struct Household {
         t.insert("CAST_D", row);
         return id;
     }
-    GenogramData load(bool alignRows = false)
+    GenogramScene load(bool alignRows = false)
     {
         GenogramLoader::Options options;
         options.alignRows = alignRows;
@@ -61,7 +61,7 @@ void TestGenogramLoader::loadsEveryPersonAsTheDrawingsSeeIt()
     h.add(-1, 600, 300, {{"KANKEI_MOTO_ID_1", 1}, {"KANKEI_MOTO_ID_2", 2}, {"TYUSYAKU", "友人"}});
     for (int i = 0; i < 41; ++i)
         h.add(5, 10 * i, 600);
-    const GenogramData data = h.load();
+    const GenogramScene data = h.load();
 
     QCOMPARE(data.Disp_count(), 45); // no cap at 41
     const DispData &child = data.Disp_list[0];
@@ -133,8 +133,8 @@ void TestGenogramLoader::rowAlignment()
     Household h;
     for (qsizetype i = 0; i < codes.size(); ++i)
         h.add(codes[i], 100 + 60 * int(i), storedY[i]);
-    const GenogramData aligned = h.load(true);
-    const GenogramData stored = h.load(false);
+    const GenogramScene aligned = h.load(true);
+    const GenogramScene stored = h.load(false);
     for (qsizetype i = 0; i < codes.size(); ++i) {
         QCOMPARE(aligned.Disp_list[size_t(i)].Y, alignedY[i]);
         QCOMPARE(stored.Disp_list[size_t(i)].Y, storedY[i]);
@@ -169,7 +169,7 @@ void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
     relate(moved, a, 2);    // the line starts at 100 where the position is negative
     relate(a, unplaced, 1); // no position: skipped
     relate(a, stranger, 1); // another household's person: skipped
-    const GenogramData data = h.load();
+    const GenogramScene data = h.load();
 
     QCOMPARE(data.relations.size(), size_t(2));
     QCOMPARE(data.relations[0].sel, 0);
@@ -226,8 +226,13 @@ void TestGenogramLoader::memberListItemsAndUnknownHousehold()
     Household h;
     h.add(0, 380, 450, {{"NAME", "O'Hara"}, {"ZOKUGAR", "本人"}});
     h.add(100, 263, 260, {{"NAME", "一郎"}, {"ZOKUGAR", "父親"}});
-    QCOMPARE(h.load().memberItems,
-             QStringList({"\"O'Hara\",\"本人\",\"1\"", "\"一郎\",\"父親\",\"2\""}));
+    const auto members = h.load().members;
+    QCOMPARE(members.size(), size_t(2));
+    QCOMPARE(members[0].name, QString("O'Hara"));
+    QCOMPARE(members[0].relationship, QString("本人"));
+    QCOMPARE(members[0].castId, 1);
+    QCOMPARE(members[1].name, QString("一郎"));
+    QCOMPARE(members[1].castId, 2);
     QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
     QVERIFY(!GenogramLoader::Genogram_LoadPersons(h.t.db(), 77, Now, {}).has_value());
 }

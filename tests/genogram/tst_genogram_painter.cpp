@@ -27,9 +27,9 @@ DispData person(int code, int x, int y, const char *sex = "男", const std::func
     return p;
 }
 
-GenogramData household(std::vector<DispData> persons, std::vector<RelationLine> relations = {})
+GenogramScene household(std::vector<DispData> persons, std::vector<RelationLine> relations = {})
 {
-    GenogramData data;
+    GenogramScene data;
     int id = 0;
     for (DispData &p : persons) {
         p.ID = p.Cast_no = ++id;
@@ -40,10 +40,12 @@ GenogramData household(std::vector<DispData> persons, std::vector<RelationLine> 
     return data;
 }
 
-QImage render(const GenogramData &data, std::vector<QPoint> enclosure = {})
+QImage render(GenogramScene scene, std::vector<QPoint> enclosure = {})
 {
+    scene.enclosure = std::move(enclosure);
     QImage canvas = GenogramCanvas::blank();
-    GenogramPainter::paint(canvas, data, enclosure);
+    QPainter painter(&canvas);
+    GenogramPainter::paint(painter, scene);
     return canvas;
 }
 
@@ -54,7 +56,7 @@ struct Probe {
 
 struct Scene {
     const char *name;
-    GenogramData data;
+    GenogramScene data;
     std::vector<Probe> probes;
 };
 
@@ -86,6 +88,7 @@ auto separated = [](DispData &p) { p.Bekkyo = 1; };
 class TestGenogramPainter : public QObject {
     Q_OBJECT
 private slots:
+    void originAndScaleMoveTheWholePicture();
     void familyLines();
     void relationLines();
     void symbolsAndMarks();
@@ -288,7 +291,7 @@ void TestGenogramPainter::conflictLineSteps()
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        GenogramPainter::Genogram_DrawConflictLine(painter, 100, 100, 160, 100, 10000);
+        GenogramPainter::drawConflictLine(painter, {100, 100}, {160, 100});
     }
     const QRgb red = 0xFFF81F1F;
     // Eleven 6-unit steps with a tick 6 above and below each end; the last passes the end.
@@ -304,7 +307,7 @@ void TestGenogramPainter::conflictLineSteps()
 
 void TestGenogramPainter::enclosure()
 {
-    const GenogramData empty = household({});
+    const GenogramScene empty = household({});
     const QImage ground = render(empty);
     QCOMPARE(render(empty, {{100, 100}, {300, 100}}), ground);
     QCOMPARE(render(empty, {{100, 100}, {300, 100}, {300, 300}}), ground);
@@ -329,6 +332,49 @@ void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
     const QImage image = render(household(std::move(persons)));
     // The last of 45 persons, at (680, 480): its square's left edge.
     QVERIFY2(Pixels::hasInk(image, {655, 505}, Black), qPrintable(Pixels::keep(image, QStringLiteral("large"))));
+}
+
+// Origin and scale reach every part of the picture, the background and frame included:
+// painted at an origin, the picture is the plain one moved there; at twice the scale the
+// symbol doubles.
+void TestGenogramPainter::originAndScaleMoveTheWholePicture()
+{
+    GenogramScene scene = household({person(0, 380, 450, "男",
+                                            [](DispData &p) {
+                                                p.Name = "太郎";
+                                                p.Name_disp = 1;
+                                            }),
+                                     person(100, 263, 260), person(200, 463, 260, "女")},
+                                    {{0, {263, 260}, {463, 260}}});
+    const QImage plain = render(scene, {{100, 100}, {200, 300}, {300, 100}, {100, 100}});
+
+    scene.enclosure = {{100, 100}, {200, 300}, {300, 100}, {100, 100}};
+    QImage moved(800, 650, QImage::Format_ARGB32_Premultiplied);
+    moved.fill(Qt::black);
+    {
+        QPainter painter(&moved);
+        PaintOptions options;
+        options.origin = QPointF(30, 20);
+        options.target = QRect(30, 20, GenogramCanvas::Width, GenogramCanvas::Height);
+        GenogramPainter::paint(painter, scene, options);
+    }
+    const QImage placed = moved.copy(30, 20, GenogramCanvas::Width, GenogramCanvas::Height);
+    const QString differences = Pixels::differences(placed, plain, QStringLiteral("origin"));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    QImage doubled(1600, 1300, QImage::Format_ARGB32_Premultiplied);
+    doubled.fill(Qt::white);
+    {
+        QPainter painter(&doubled);
+        PaintOptions options;
+        options.variant = PaintOptions::Variant::Ecomap; // no background of its own
+        options.scale = 2;
+        GenogramPainter::paint(painter, scene, options);
+    }
+    // The father's square, 50 wide at (238 … 288, 260 …), now spans 476 … 576 from y 520.
+    QVERIFY(Pixels::hasInk(doubled, {476, 560}, Black));
+    QVERIFY(Pixels::hasInk(doubled, {576, 560}, Black));
+    QVERIFY(Pixels::isBlank(doubled, {238, 290}));
 }
 
 QTEST_MAIN(TestGenogramPainter)

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace Pixels {
 
@@ -73,6 +75,44 @@ QString keep(const QImage &image, const QString &name)
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("failed-%1.png").arg(safe));
     image.save(path);
     return path;
+}
+
+QString differences(const QImage &actual, const QImage &expected, const QString &name, int channelTolerance,
+                    int differingBudget)
+{
+    const auto fail = [&](const QString &what) {
+        return QStringLiteral("%1 (actual %2, expected %3)")
+            .arg(what, keep(actual, name + QStringLiteral("-actual")),
+                 keep(expected, name + QStringLiteral("-expected")));
+    };
+    if (actual.size() != expected.size())
+        return fail(QStringLiteral("sizes differ: %1 x %2 against %3 x %4")
+                        .arg(actual.width())
+                        .arg(actual.height())
+                        .arg(expected.width())
+                        .arg(expected.height()));
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
+    const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *re = reinterpret_cast<const QRgb *>(e.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qRed(ra[x]) - qRed(re[x])), std::abs(qGreen(ra[x]) - qGreen(re[x])),
+                                    std::abs(qBlue(ra[x]) - qBlue(re[x])), std::abs(qAlpha(ra[x]) - qAlpha(re[x]))});
+            worst = std::max(worst, d);
+            if (d > channelTolerance)
+                ++differing;
+        }
+    }
+    if (differing <= differingBudget)
+        return {};
+    return fail(QStringLiteral("%1 pixels differ by more than %2 (budget %3, largest difference %4)")
+                    .arg(differing)
+                    .arg(channelTolerance)
+                    .arg(differingBudget)
+                    .arg(worst));
 }
 
 } // namespace Pixels

@@ -20,4 +20,11 @@ int countInk(const QImage &image, const QRect &area, QRgb colour);
 // Saves the picture next to the test output so a failure can be seen; returns its path.
 QString keep(const QImage &image, const QString &name);
 
+// Compares two pictures as image tools do: pixels whose channels differ by at most
+// `channelTolerance` are equal, and up to `differingBudget` pixels may differ beyond it.
+// Returns an empty text when they match; otherwise what differs, with both pictures saved
+// next to the test output under `name`.
+QString differences(const QImage &actual, const QImage &expected, const QString &name, int channelTolerance = 0,
+                    int differingBudget = 0);
+
 } // namespace Pixels

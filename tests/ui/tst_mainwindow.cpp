@@ -1,3 +1,4 @@
+#include "Pixels.h"
 #include "ScaledSurface.h"
 #include "WindowHarness.h"
 #include "genogram/Canvas.h"
@@ -385,9 +386,11 @@ void TestMainWindow::choosingAHouseholdDrawsItsGenogram()
     h.show();
     h.chooseHousehold(0);
     QCOMPARE(h.find<QLineEdit>("Regist_Date")->text(), QStringLiteral("令和08年12月12日"));
-    auto *members = h.find<QListWidget>("Family_List_W");
-    QCOMPARE(members->count(), 2);
-    QCOMPARE(members->item(1)->text(), QStringLiteral("\"一郎\",\"父親\",\"2\""));
+    const auto &members = h.window.state().genogram.members;
+    QCOMPARE(members.size(), size_t(2));
+    QCOMPARE(members[1].name, QStringLiteral("一郎"));
+    QCOMPARE(members[1].relationship, QStringLiteral("父親"));
+    QCOMPARE(members[1].castId, 2);
     QCOMPARE(h.window.state().genogram.targetName(), QStringLiteral("太郎"));
     const QImage image = h.window.genogramView()->image();
     QCOMPARE(image.size(), QSize(750, 598));
@@ -421,7 +424,8 @@ void TestMainWindow::exportWritesTheWindowsPicture()
              0);
     const QImage written(out);
     QCOMPARE(written.size(), QSize(750, 598));
-    QVERIFY(written.convertToFormat(QImage::Format_RGB32) == shown);
+    const QString differences = Pixels::differences(written, shown, QStringLiteral("export-vs-window"));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 void TestMainWindow::exportRefusesWhatItCannotDraw_data()

@@ -51,9 +51,18 @@ struct RelationLine {
     QPoint second;
 };
 
-// Everything one drawing of a household needs, as loaded from the database. Painting is a
-// function of this, the enclosure points and the paint options alone.
-struct GenogramData {
+// One person in the household's member list, as the details panel offers it for relation
+// lines and relation sources.
+struct Member {
+    QString name;
+    QString relationship;
+    int castId = 0;
+};
+
+// Everything one picture of a household shows: the loaded persons, the resolved relation
+// lines, the enclosure points, the descent point, the extent and the member list. Loading
+// makes it from the database; painting is a function of it and the paint options alone.
+struct GenogramScene {
     static constexpr int RowCount = 61;
 
     std::vector<DispData> Disp_list; // in table order; Disp_count is its size
@@ -64,8 +73,9 @@ struct GenogramData {
     // sources of other related persons are looked up.
     QHash<int, QPoint> storedPositions;
     QDate registDate;
-    // The hidden member list: one comma text per person, "name","relationship","id".
-    QStringList memberItems;
+    std::vector<Member> members;   // every person of the household, in table order
+    std::vector<QPoint> enclosure; // the household enclosure's clicks, in order
+    QPoint descent{363, 360};      // where the parents' descent line drops
 
     int Disp_count() const { return int(Disp_list.size()); }
     // The shown name of the household's first person; empty when it is not shown.
