@@ -1,51 +1,47 @@
-#include "AppState.h"
 #include "BenchDatabase.h"
 #include "genogram/Canvas.h"
+#include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
-#include "genogram/GenogramRedraw.h"
 #include "genogram/Sprites.h"
 
-#include <QPainter>
+#include <QDateTime>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// Household 1: 41 persons with 40 relation lines, names and annotations.
 struct LargeHousehold {
-    LargeHousehold()
-    {
-        bench.addLargeHousehold();
-        state.CurrentSetaiId = 1;
-        state.Descent_X = 363;
-    }
+    LargeHousehold() { bench.addLargeHousehold(); }
+    GenogramScene load() { return *GenogramLoader::loadScene(bench.db(), 1, QDateTime::currentDateTime()); }
     BenchDatabase bench;
-    AppState state;
 };
 
 } // namespace
 
-// Choosing the household: load from the database and paint the whole genogram.
+// Choosing the household: load its scene from the database and paint the whole genogram.
 static void BM_Genogram_Redraw(benchmark::State &state)
 {
     LargeHousehold household;
     QImage canvas = GenogramCanvas::blank();
-    for (auto _ : state)
-        Genogram::redraw(household.bench.db(), household.state, canvas);
-    state.counters["persons"] = household.state.genogram.Disp_count();
+    int persons = 0;
+    for (auto _ : state) {
+        const GenogramScene scene = household.load();
+        GenogramPainter::paintCanvas(canvas, scene);
+        persons = scene.Disp_count();
+    }
+    state.counters["persons"] = persons;
 }
 BENCHMARK(BM_Genogram_Redraw)->Unit(benchmark::kMillisecond);
 
-// Painting alone, from the loaded tables.
+// Painting alone, from the loaded scene.
 static void BM_Genogram_Paint(benchmark::State &state)
 {
     LargeHousehold household;
     QImage canvas = GenogramCanvas::blank();
-    Genogram::redraw(household.bench.db(), household.state, canvas);
-    const GenogramScene data = household.state.genogram;
-    for (auto _ : state) {
-        QPainter painter(&canvas);
-        GenogramPainter::paint(painter, data);
-    }
+    const GenogramScene data = household.load();
+    for (auto _ : state)
+        GenogramPainter::paintCanvas(canvas, data);
     state.counters["relations"] = double(data.relations.size());
 }
 BENCHMARK(BM_Genogram_Paint)->Unit(benchmark::kMillisecond);
@@ -56,14 +52,12 @@ static void BM_Genogram_PaintCold(benchmark::State &state)
 {
     LargeHousehold household;
     QImage canvas = GenogramCanvas::blank();
-    Genogram::redraw(household.bench.db(), household.state, canvas);
-    const GenogramScene data = household.state.genogram;
+    const GenogramScene data = household.load();
     for (auto _ : state) {
         state.PauseTiming();
         Sprites::clear();
         state.ResumeTiming();
-        QPainter painter(&canvas);
-        GenogramPainter::paint(painter, data);
+        GenogramPainter::paintCanvas(canvas, data);
     }
 }
 BENCHMARK(BM_Genogram_PaintCold)->Unit(benchmark::kMillisecond);

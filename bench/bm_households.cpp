@@ -19,7 +19,7 @@ static void BM_SetaiList_Load(benchmark::State &state)
     AppState appState;
     HouseholdListPanel panel(&surface, bench.db(), ui, appState);
     for (auto _ : state) {
-        if (!panel.SetaiList_Load())
+        if (!panel.reload())
             state.SkipWithError("reload failed");
     }
     state.counters["households"] = panel.list()->count();

@@ -4,48 +4,28 @@
 #include "genogram/GenogramScene.h"
 
 #include <QDate>
-#include <QPoint>
 #include <QString>
 
-#include <array>
-
-// The program-wide state: which household and which person the user works on, and the
-// few settings read at start. Owned by the main window and handed by reference to whoever
-// needs it; all zero or empty at start.
+// The program-wide state: which household and which person the user works on, the
+// household as last drawn, and the settings read at start. Owned by the main window and
+// handed by reference to whoever reads it; each field has the one writer named beside it.
+// Everything a single panel needs for itself (the pick in the member list, the base of an
+// addition, the enclosure clicks) lives in that panel.
 struct AppState {
-    static constexpr int MaxEnclosePoints = 61;
-
-    int CurrentSetaiId = 0;
-    QString CurrentSetaiName;
-    int CurrentCastId = 0;
-    int PartnerCastId = 0;
-    QString PartnerLabel;
-    int KankeimotoSlot = 0;
-    int SelectedZokugaraIndex = -1;
-    int BaseCastSel = 0;
-    int BaseCastId = 0;
-    int Descent_X = 0;
-    int Descent_Y = 0;
-    int HitSlotIndex = 0;
-
-    // The loaded household as last drawn: Disp_list, Row_Y, Genogram_Extent.
+    // The household chosen in the list, 0 for none, and its name as listed. Writer: the main
+    // window, when a household is chosen or the chosen one is deleted.
+    int householdId = 0;
+    QString householdName;
+    // The person the details show and save into, 0 for none. Writer: the main window, when
+    // a person is selected, added, deleted or left behind with its household.
+    int personId = 0;
+    // The household as last drawn: persons, lines, enclosure, descent point, members.
+    // Writer: the main window's redraw.
     GenogramScene genogram;
-
-    int Enclose_Mode = 0;
-    int Enclose_Count = 0;
-    std::array<QPoint, MaxEnclosePoints> Enclose_Points{};
-
-    QString ImageExt;
-    int EcomapShown = 0;
-    QString Setai_KikanName;
-    QString Kojin_KikanName;
-
-    int SelectedCategorySel = 0;
-    QString SelectedCategoryName;
-    QString SelectedItemName;
-    int SelectedItemId = 0;
-
-    QDate SelectedDate;
+    // The default picture format, "Jpg", "Png", "Bmp", "Gif" or empty. Writer: start-up.
+    QString imageExt;
+    // The date last accepted in the date dialog. Writer: the date dialog.
+    QDate selectedDate;
 
     Clock clock;
 };

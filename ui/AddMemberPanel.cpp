@@ -1,6 +1,7 @@
 #include "AddMemberPanel.h"
 
 #include "AppState.h"
+#include "BirthDateField.h"
 #include "Controls.h"
 #include "Guarded.h"
 #include "cases/Relatives.h"
@@ -10,7 +11,7 @@
 #include <QListWidget>
 #include <QToolButton>
 
-AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
+AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state)
     : QFrame(parent), m_db(db), m_ui(ui), m_state(state)
 {
     setObjectName(QStringLiteral("Cast_Tuika_PNL"));
@@ -28,11 +29,7 @@ AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &
     m_female = radio(this, "N_ONNA", QStringLiteral("女"), {104, 42, 50, 24});
 
     label(this, "Tuika_Seinengappi_Label", QStringLiteral("生年月日"), {10, 74, 64, 24});
-    m_birthDate = edit(this, "Tuika_Seinengappi", 10, {76, 74, 106, 24});
-    m_birthDate->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
-    m_dateButton = place(new QToolButton(this), "Image5", {186, 74, 26, 24});
-    m_dateButton->setText(QStringLiteral("…"));
-    m_dateButton->setToolTip(QStringLiteral("生年月日"));
+    m_birthDate = new BirthDateField(this, "Tuika_Seinengappi", {76, 74, 106, 24}, "Image5", {186, 74, 26, 24});
 
     m_divorced = place(new QCheckBox(QStringLiteral("離婚"), this), "RIKON_CB", {10, 106, 70, 24});
     m_separated = place(new QCheckBox(QStringLiteral("別居"), this), "BEKKYO_CB", {84, 106, 70, 24});
@@ -43,8 +40,8 @@ AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &
 
     auto *accept = button(this, "SEttei", QStringLiteral("設定"), {232, 200, 114, 32});
     auto *cancel = button(this, "Button5", QStringLiteral("キャンセル"), {232, 238, 114, 32});
-    connect(accept, &QPushButton::clicked, this, &AddMemberPanel::SEtteiClick);
-    connect(cancel, &QPushButton::clicked, this, &AddMemberPanel::Button4Click);
+    connect(accept, &QPushButton::clicked, this, &AddMemberPanel::addRelative);
+    connect(cancel, &QPushButton::clicked, this, &AddMemberPanel::cancel);
 }
 
 void AddMemberPanel::joinSexGroup(QButtonGroup *group)
@@ -53,8 +50,9 @@ void AddMemberPanel::joinSexGroup(QButtonGroup *group)
     group->addButton(m_female);
 }
 
-void AddMemberPanel::Button3Click()
+void AddMemberPanel::openFor(const Relatives::Base &base)
 {
+    m_base = base;
     m_name->clear();
     m_kana->clear();
     m_birthDate->clear();
@@ -63,13 +61,13 @@ void AddMemberPanel::Button3Click()
     m_unknown->setChecked(false);
     emit opened();
     m_relationships->clear();
-    m_relationships->addItems(Relatives::choicesFor(m_state.BaseCastSel));
+    m_relationships->addItems(Relatives::choicesFor(base.castSel));
     show();
     raise();
     m_name->setFocus();
 }
 
-void AddMemberPanel::SEtteiClick()
+void AddMemberPanel::addRelative()
 {
     // Only a selected row is a choice: keyboard focus alone makes a row current without
     // selecting it.
@@ -80,10 +78,8 @@ void AddMemberPanel::SEtteiClick()
         return;
     }
     Relatives::NewMember member;
-    member.baseCastSel = m_state.BaseCastSel;
-    const auto &persons = m_state.genogram.Disp_list;
-    if (m_state.HitSlotIndex >= 0 && size_t(m_state.HitSlotIndex) < persons.size())
-        member.slot = QPoint(persons[size_t(m_state.HitSlotIndex)].X, persons[size_t(m_state.HitSlotIndex)].Y);
+    member.baseCastSel = m_base.castSel;
+    member.slot = m_base.slot;
     member.choice = choice;
     member.name = m_name->text();
     member.kana = m_kana->text();
@@ -95,10 +91,10 @@ void AddMemberPanel::SEtteiClick()
     member.detailsUnknown = m_unknown->isChecked();
 
     Relatives::Household household;
-    household.setaiId = m_state.CurrentSetaiId;
-    household.descentX = m_state.Descent_X;
-    household.descentY = m_state.Descent_Y;
-    household.parentsRowY = m_state.genogram.Row_Y[2];
+    household.setaiId = m_state.householdId;
+    household.descentX = m_state.genogram.descent.x();
+    household.descentY = m_state.genogram.descent.y();
+    household.parentsRowY = m_state.genogram.parentsRowY();
 
     Relatives::Added added;
     if (!guarded(m_ui, [&] { added = Relatives::add(m_db, household, member); }))
@@ -111,7 +107,7 @@ void AddMemberPanel::SEtteiClick()
     emit memberAdded(added.castId);
 }
 
-void AddMemberPanel::Button4Click()
+void AddMemberPanel::cancel()
 {
     hide();
     emit redrawRequested();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cases/Relatives.h"
+
 #include <QFrame>
 
 struct AppState;
+class BirthDateField;
 class Database;
 class QButtonGroup;
 class QCheckBox;
@@ -16,13 +19,15 @@ class Ui;
 class AddMemberPanel : public QFrame {
     Q_OBJECT
 public:
-    AddMemberPanel(QWidget *parent, Database &db, Ui &ui, AppState &state);
+    AddMemberPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state);
 
     // Joins the sex buttons to the group they share with the new-household panel.
     void joinSexGroup(QButtonGroup *group);
 
     // Clears the fields and shows the relationships possible from the base person.
-    void Button3Click();
+    void openFor(const Relatives::Base &base);
+    BirthDateField *birthDateField() const { return m_birthDate; }
+    const Relatives::Base &base() const { return m_base; }
 
 signals:
     void redrawRequested();
@@ -32,16 +37,16 @@ signals:
     void opened();
 
 private:
-    void SEtteiClick();
-    void Button4Click();
+    void addRelative();
+    void cancel();
 
     Database &m_db;
     Ui &m_ui;
-    AppState &m_state;
+    const AppState &m_state;
+    Relatives::Base m_base;
     QLineEdit *m_name;
     QLineEdit *m_kana;
-    QLineEdit *m_birthDate;
-    QToolButton *m_dateButton;
+    BirthDateField *m_birthDate;
     QRadioButton *m_male;
     QRadioButton *m_female;
     QCheckBox *m_divorced;

@@ -21,7 +21,7 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 } // namespace
 
-HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, AppState &state)
+HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, const AppState &state)
     : QObject(surface), m_db(db), m_ui(ui), m_state(state)
 {
     m_list = new QListWidget(surface);
@@ -42,12 +42,12 @@ HouseholdListPanel::HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, A
     m_newButton = makeButton(surface, "New_Btn", QStringLiteral("新規作成"), {1361, 60, 140, 41});
     m_deleteButton = makeButton(surface, "Button1", QStringLiteral("削除"), {1361, 846, 140, 37});
 
-    connect(m_list, &QListWidget::itemClicked, this, &HouseholdListPanel::Name_ListClick);
+    connect(m_list, &QListWidget::itemClicked, this, &HouseholdListPanel::chooseHousehold);
     connect(m_newButton, &QPushButton::clicked, this, &HouseholdListPanel::newHouseholdRequested);
-    connect(m_deleteButton, &QPushButton::clicked, this, &HouseholdListPanel::Button1Click);
+    connect(m_deleteButton, &QPushButton::clicked, this, &HouseholdListPanel::deleteHousehold);
 }
 
-bool HouseholdListPanel::SetaiList_Load()
+bool HouseholdListPanel::reload()
 {
     return guarded(m_ui, [&] {
         const auto households = Households::list(m_db);
@@ -62,26 +62,19 @@ bool HouseholdListPanel::SetaiList_Load()
     });
 }
 
-void HouseholdListPanel::Name_ListClick()
+void HouseholdListPanel::chooseHousehold()
 {
-    const QListWidgetItem *item = m_list->currentItem();
-    // The enclosure and the relation-source pick are ended by the window's panels that own
-    // them, when it hears of the choice.
-    m_state.EcomapShown = 0;
-    if (!item)
-        return;
-    m_state.CurrentCastId = 0;
-    m_state.CurrentSetaiId = item->data(HouseholdIdRole).toInt();
-    m_state.CurrentSetaiName = item->text();
-    emit householdChosen();
+    if (const QListWidgetItem *item = m_list->currentItem())
+        emit householdChosen(item->data(HouseholdIdRole).toInt(), item->text());
 }
 
-void HouseholdListPanel::Button1Click()
+void HouseholdListPanel::deleteHousehold()
 {
     if (!m_ui.confirm(QStringLiteral("指定の情報を削除しますよろしいですか。")))
         return;
-    if (!guarded(m_ui, [&] { Households::markDeleted(m_db, m_state.CurrentSetaiId); }))
+    const int deleted = m_state.householdId;
+    if (!guarded(m_ui, [&] { Households::markDeleted(m_db, deleted); }))
         return;
-    SetaiList_Load();
-    emit householdDeleted();
+    reload();
+    emit householdDeleted(deleted);
 }

@@ -13,27 +13,27 @@ class Ui;
 class HouseholdListPanel : public QObject {
     Q_OBJECT
 public:
-    HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, AppState &state);
+    HouseholdListPanel(QWidget *surface, Database &db, Ui &ui, const AppState &state);
 
     QListWidget *list() const { return m_list; }
 
     // Refills the list from the database; false when the database could not be read.
-    bool SetaiList_Load();
+    bool reload();
 
 signals:
-    // A household was clicked and made current; the shared state is already set.
-    void householdChosen();
+    // A household of the list was clicked.
+    void householdChosen(int setaiId, const QString &name);
     void newHouseholdRequested();
-    // The current household was marked as deleted.
-    void householdDeleted();
+    // The current household was marked as deleted (0 when none was chosen).
+    void householdDeleted(int setaiId);
 
 private:
-    void Name_ListClick();
-    void Button1Click();
+    void chooseHousehold();
+    void deleteHousehold();
 
     Database &m_db;
     Ui &m_ui;
-    AppState &m_state;
+    const AppState &m_state;
     QListWidget *m_list;
     QPushButton *m_newButton;
     QPushButton *m_deleteButton;

@@ -1,10 +1,11 @@
 #include "MainWindow.h"
 
 #include "AddMemberPanel.h"
+#include "BirthDateField.h"
 #include "BitmapView.h"
 #include "Controls.h"
 #include "DateSetDialog.h"
-#include "GenogramCanvasController.h"
+#include "GenogramPanel.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
 #include "MemberDetailsPanel.h"
@@ -15,7 +16,8 @@
 #include "dates/JapaneseEra.h"
 #include "genogram/Canvas.h"
 #include "genogram/GenogramEditing.h"
-#include "genogram/GenogramRedraw.h"
+#include "genogram/GenogramLoader.h"
+#include "genogram/GenogramPainter.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -62,7 +64,7 @@ MainWindow::MainWindow(Database &db, Ui &ui, QWidget *parent) : QMainWindow(pare
     buildSurface();
     setCentralWidget(m_surface);
     placeOnScreen();
-    Genogram_ClearCanvas();
+    clearGenogram();
 }
 
 MainWindow::~MainWindow() = default;
@@ -95,25 +97,10 @@ void MainWindow::buildSurface()
     QWidget *s = m_surface;
 
     // Created from bottom to top: a later control covers an earlier one.
-    auto *hint =
-        label(s, "Label66", QStringLiteral("〇▢の枠内をダブルクリック、または右クリックで家族の追加が行えます。"),
-              {356, 657, 433, 25});
-    hint->setAlignment(Qt::AlignCenter);
-    QFont hintFont = hint->font();
-    hintFont.setPixelSize(14);
-    hint->setFont(hintFont);
-
+    m_genogram = new GenogramPanel(s, m_db, m_ui, m_state);
     label(s, "PasteImage", {}, {585, 700, 232, 151})->hide();
-    place(new QLineEdit(s), "Key_IN_Dummy", {60, 636, 100, 22});
-
-    auto *mainPanel = frame(s, "Main_Panel", {36, 60, 752, 600});
-    frame(mainPanel, "Rectangle1", {0, 0, 752, 600}, QStringLiteral("background: white; border: 1px solid #7a7a7a;"));
-    m_genogram = place(new BitmapView(mainPanel), "Image1", {1, 1, GenogramCanvas::Width, GenogramCanvas::Height});
-
-    button(s, "Button11", QStringLiteral("図形位置調整"), {224, 16, 105, 37});
     button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
     button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
-    button(s, "Button9", QStringLiteral("その他関係者追加"), {36, 672, 120, 29});
     m_addMember = new AddMemberPanel(s, m_db, m_ui, m_state);
     m_addMember->hide();
     // Part of the design, kept hidden: the member list travels with the scene instead.
@@ -126,20 +113,6 @@ void MainWindow::buildSurface()
     m_registDate->setReadOnly(true);
 
     m_households = new HouseholdListPanel(s, m_db, m_ui, m_state);
-
-    auto *shiftPanel = frame(s, "Panel2", {37, 17, 163, 38}, QStringLiteral("background: #d6f0fc;"));
-    const char *shiftNames[] = {"Image6", "Image2", "Image3", "Image4"};
-    const int shiftX[] = {4, 44, 83, 123};
-    const QString arrows[] = {QStringLiteral("←"), QStringLiteral("→"), QStringLiteral("↑"), QStringLiteral("↓")};
-    for (int i = 0; i < 4; ++i) {
-        auto *shift = place(new QToolButton(shiftPanel), shiftNames[i], {shiftX[i], 3, 34, 32});
-        shift->setText(arrows[i]);
-        shift->setStyleSheet(QStringLiteral("background: white;"));
-    }
-
-    auto *enclose = frame(s, "Rectangle17", {332, 16, 155, 37});
-    button(enclose, "Button13", QStringLiteral("世帯を囲む"), {5, 4, 76, 29});
-    button(enclose, "Button14", QStringLiteral("終了"), {85, 4, 65, 29});
 
     auto *settingsIcon = place(new QToolButton(s), "Image14", {1452, 4, 32, 18});
     settingsIcon->setText(QStringLiteral("⚙"));
@@ -157,38 +130,41 @@ void MainWindow::buildSurface()
     fullPanel(s, "EcomapPnl");
 
     m_surface->captureDesign();
+    wirePanels();
+}
 
-    m_canvas = new GenogramCanvasController(s, *m_genogram, m_db, m_ui, m_state);
+void MainWindow::wirePanels()
+{
     m_addMember->joinSexGroup(m_newHousehold->sexGroup());
-    connect(m_canvas, &GenogramCanvasController::redrawRequested, this, &MainWindow::Genogram_Redraw);
-    connect(m_canvas, &GenogramCanvasController::addRelativeRequested, m_addMember, &AddMemberPanel::Button3Click);
-    connect(m_canvas, &GenogramCanvasController::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
-    connect(m_canvas, &GenogramCanvasController::personSelected, this,
-            [this] { m_details->showPerson(m_state.genogram.members); });
-    // The three birth-date buttons share one dialog call, each filling its own field.
-    const std::pair<const char *, const char *> dateButtons[] = {
-        {"Image13", "New_Seinengappi"}, {"Image5", "Tuika_Seinengappi"}, {"Image25", "SEINENGAPPI"}};
-    for (const auto &[buttonName, fieldName] : dateButtons) {
-        auto *field = m_surface->findChild<QLineEdit *>(QLatin1String(fieldName));
-        connect(m_surface->findChild<QAbstractButton *>(QLatin1String(buttonName)), &QAbstractButton::clicked, this,
-                [this, field] { pickBirthDate(field); });
-    }
-    connect(m_addMember, &AddMemberPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
-    connect(m_addMember, &AddMemberPanel::memberAdded, this, &MainWindow::showAddedMember);
-    connect(m_addMember, &AddMemberPanel::opened, m_details, [this] { m_details->setAgenciesEnabled(false); });
-    connect(m_details, &MemberDetailsPanel::redrawRequested, this, &MainWindow::Genogram_Redraw);
-    connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, &MainWindow::Household_Reload);
+    for (BirthDateField *field :
+         {m_newHousehold->birthDateField(), m_addMember->birthDateField(), m_details->birthDateField()})
+        connect(field, &BirthDateField::pickRequested, this, &MainWindow::pickBirthDate);
 
-    connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::Name_ListChosen);
+    connect(m_households, &HouseholdListPanel::householdChosen, this, &MainWindow::openHousehold);
     connect(m_households, &HouseholdListPanel::newHouseholdRequested, this, [this] {
-        m_canvas->Enclose_End();
+        m_genogram->endEnclosure();
         m_newHousehold->open();
     });
     connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::leaveDeletedHousehold);
     connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
         m_details->setAgenciesEnabled(true);
-        m_households->SetaiList_Load();
+        m_households->reload();
     });
+
+    connect(m_genogram, &GenogramPanel::redrawRequested, this, [this] { redrawGenogram(); });
+    connect(m_genogram, &GenogramPanel::alignRowsRequested, this, &MainWindow::alignRows);
+    connect(m_genogram, &GenogramPanel::addRelativeRequested, m_addMember, &AddMemberPanel::openFor);
+    connect(m_genogram, &GenogramPanel::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
+    connect(m_genogram, &GenogramPanel::personSelected, this, &MainWindow::showPerson);
+    connect(m_genogram->view(), &BitmapView::mouseReleased, m_details, &MemberDetailsPanel::forgetSourceSlot);
+
+    connect(m_addMember, &AddMemberPanel::redrawRequested, this, [this] { redrawGenogram(); });
+    connect(m_addMember, &AddMemberPanel::memberAdded, this, &MainWindow::showAddedMember);
+    connect(m_addMember, &AddMemberPanel::opened, m_details, [this] { m_details->setAgenciesEnabled(false); });
+
+    connect(m_details, &MemberDetailsPanel::redrawRequested, this, [this] { redrawGenogram(); });
+    connect(m_details, &MemberDetailsPanel::personDeleted, this, [this] { m_state.personId = 0; });
+    connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, [this] { redrawGenogram(); });
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -201,88 +177,99 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::start()
 {
     m_started = true;
-    Database_SetFile();
-    Settings_LoadAtStart();
+    pointAtCaseDatabase();
+    loadStartSettings();
 }
 
-void MainWindow::Database_SetFile() { m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB")); }
+void MainWindow::pointAtCaseDatabase() { m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB")); }
 
-void MainWindow::Settings_LoadAtStart()
+void MainWindow::loadStartSettings()
 {
     // The list is the first database access; when it fails, the rest of start-up is skipped.
-    if (!m_households->SetaiList_Load())
+    if (!m_households->reload())
         return;
-    guarded(m_ui, [&] { m_state.ImageExt = Settings::imageExt(m_db); });
+    guarded(m_ui, [&] { m_state.imageExt = Settings::imageExt(m_db); });
 }
 
-void MainWindow::Name_ListChosen()
+void MainWindow::openHousehold(int setaiId, const QString &name)
 {
-    // The person-level parts of the window start afresh with each household.
-    m_canvas->Enclose_End();
-    // A panel opened for a person of the last household would add to this one.
+    // The person-level parts of the window start afresh with each household; a panel
+    // opened for a person of the last household would add to this one.
+    m_genogram->endEnclosure();
     m_addMember->hide();
-    m_details->resetForHousehold();
-    Household_Reload();
+    m_details->clearPerson();
+    m_state.personId = 0;
+    m_state.householdId = setaiId;
+    m_state.householdName = name;
+    redrawGenogram();
 }
 
-void MainWindow::Household_Reload()
+void MainWindow::redrawGenogram(bool alignRows)
 {
-    QPoint descent = GenogramEditing::StandardDescent;
-    guarded(m_ui, [&] { descent = GenogramEditing::descentPoint(m_db, m_state.CurrentSetaiId); });
-    m_state.Descent_X = descent.x();
-    m_state.Descent_Y = descent.y();
-    Genogram_Redraw();
-}
-
-void MainWindow::Genogram_Redraw()
-{
-    if (m_state.CurrentSetaiId == 0) {
+    if (m_state.householdId == 0) {
         // No household: the canvas stays as blank as it was at start.
         m_state.genogram = GenogramScene{};
-        Genogram_ClearCanvas();
+        clearGenogram();
         return;
     }
-    QImage canvas = m_genogram->takeImage();
+    QImage canvas = m_genogram->view()->takeImage();
     guarded(m_ui, [&] {
-        Genogram::redraw(m_db, m_state, canvas);
+        auto scene = GenogramLoader::loadScene(m_db, m_state.householdId, m_state.clock.now(), alignRows);
+        m_state.genogram = scene ? std::move(*scene) : GenogramScene{};
+        m_state.genogram.enclosure = m_genogram->enclosure();
+        GenogramPainter::paintCanvas(canvas, m_state.genogram);
         m_registDate->setText(JapaneseEra::longDate(m_state.genogram.registDate));
     });
-    m_genogram->setImage(std::move(canvas));
+    m_genogram->view()->setImage(std::move(canvas));
+}
+
+void MainWindow::alignRows()
+{
+    redrawGenogram(true);
+    guarded(m_ui, [&] { GenogramEditing::saveRows(m_db, m_state.genogram); });
+}
+
+void MainWindow::showPerson(int castId)
+{
+    if (m_details->showPerson(castId, m_state.genogram.members))
+        m_state.personId = castId;
 }
 
 void MainWindow::showAddedMember(int castId)
 {
     // The details show the person they would save into: the one just added.
-    m_state.CurrentCastId = castId;
-    Genogram_Redraw();
+    redrawGenogram();
     m_details->resetSelection();
-    m_details->showPerson(m_state.genogram.members);
+    showPerson(castId);
 }
 
 void MainWindow::leaveDeletedHousehold()
 {
     // A household the list no longer offers cannot stay current: nothing may be drawn for
     // it or added to it until another household is chosen.
-    m_state.CurrentSetaiId = 0;
-    m_state.CurrentSetaiName.clear();
+    m_state.householdId = 0;
+    m_state.householdName.clear();
+    m_state.personId = 0;
     m_state.genogram = GenogramScene{};
-    m_canvas->Enclose_End();
+    m_genogram->endEnclosure();
     m_addMember->hide();
-    m_details->resetForHousehold();
+    m_details->clearPerson();
     m_registDate->clear();
-    Genogram_ClearCanvas();
+    clearGenogram();
 }
 
-void MainWindow::Genogram_ClearCanvas() { m_genogram->setImage(GenogramCanvas::blank()); }
+void MainWindow::clearGenogram() { m_genogram->view()->setImage(GenogramCanvas::blank()); }
 
-void MainWindow::pickBirthDate(QLineEdit *field)
+void MainWindow::pickBirthDate(BirthDateField *field)
 {
-    DateSetDialog dialog(this, m_ui, m_state.clock, m_state.SelectedDate);
+    DateSetDialog dialog(this, m_ui, m_state.clock, m_state.selectedDate);
     // A table of 20 years from next year downwards, with ages.
     dialog.NEN_Top = m_state.clock.today().startOfDay().addMonths(12);
     dialog.Sel = 1;
     dialog.Set_Count = 20;
     dialog.Nenrei = 1;
     if (m_ui.runModal(dialog) == QDialog::Accepted)
-        field->setText(m_state.SelectedDate.toString(QStringLiteral("yyyy/MM/dd")));
+        field->setText(m_state.selectedDate.toString(QStringLiteral("yyyy/MM/dd")));
 }
+
+BitmapView *MainWindow::genogramView() const { return m_genogram->view(); }

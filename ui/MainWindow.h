@@ -6,9 +6,9 @@
 
 class AddMemberPanel;
 class BitmapView;
-class GenogramCanvasController;
+class BirthDateField;
+class GenogramPanel;
 class MemberDetailsPanel;
-class QListWidget;
 class QLineEdit;
 class Database;
 class HouseholdListPanel;
@@ -16,8 +16,9 @@ class NewHouseholdPanel;
 class ScaledSurface;
 class Ui;
 
-// The one window of the application. It lays out the design surface, owns the shared state
-// and wires the panels together; the work itself lives in the panels and in the core.
+// The one window of the application. It lays out the design surface with its panels, owns
+// the shared state and wires the panels together; the work itself lives in the panels and
+// in the core.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -26,7 +27,8 @@ public:
 
     AppState &state() { return m_state; }
     ScaledSurface *surface() const { return m_surface; }
-    BitmapView *genogramView() const { return m_genogram; }
+    GenogramPanel *genogramPanel() const { return m_genogram; }
+    BitmapView *genogramView() const;
 
     // Points the database at the current folder's case database, fills the household list
     // and reads the start-up settings. Runs once, when the window is first shown.
@@ -37,18 +39,20 @@ protected:
 
 private:
     void buildSurface();
+    void wirePanels();
     void placeOnScreen();
-    void Database_SetFile();
-    void Settings_LoadAtStart();
-    void Name_ListChosen();
-    void Household_Reload();
-    void Genogram_ClearCanvas();
+    void pointAtCaseDatabase();
+    void loadStartSettings();
+    void openHousehold(int setaiId, const QString &name);
+    // Loads the current household's scene and draws its genogram.
+    void redrawGenogram(bool alignRows = false);
+    void alignRows();
+    void clearGenogram();
+    void showPerson(int castId);
     void showAddedMember(int castId);
     void leaveDeletedHousehold();
-    // Loads the current household's scene and draws its genogram.
-    void Genogram_Redraw();
     // The date dialog for a birth-date field; an accepted date is written as yyyy/mm/dd.
-    void pickBirthDate(QLineEdit *field);
+    void pickBirthDate(BirthDateField *field);
 
     Database &m_db;
     Ui &m_ui;
@@ -56,10 +60,9 @@ private:
     bool m_started = false;
 
     ScaledSurface *m_surface = nullptr;
-    BitmapView *m_genogram = nullptr;
+    GenogramPanel *m_genogram = nullptr;
     AddMemberPanel *m_addMember = nullptr;
     MemberDetailsPanel *m_details = nullptr;
-    GenogramCanvasController *m_canvas = nullptr;
     QLineEdit *m_registDate = nullptr;
     HouseholdListPanel *m_households = nullptr;
     NewHouseholdPanel *m_newHousehold = nullptr;

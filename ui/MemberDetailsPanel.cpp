@@ -1,6 +1,7 @@
 #include "MemberDetailsPanel.h"
 
 #include "AppState.h"
+#include "BirthDateField.h"
 #include "Controls.h"
 #include "Guarded.h"
 #include "cases/Members.h"
@@ -51,7 +52,7 @@ public:
 
 } // namespace
 
-MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
+MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state)
     : QFrame(parent), m_db(db), m_ui(ui), m_state(state)
 {
     setObjectName(QStringLiteral("Family_Set_Pnl"));
@@ -65,11 +66,7 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     m_kana = edit(this, "Cast_kana", 32, {304, 10, 200, 24});
 
     label(this, "SEINENGAPPI_Label", QStringLiteral("生年月日"), {10, 42, 56, 24});
-    m_birthDate = edit(this, "SEINENGAPPI", 10, {70, 42, 110, 24});
-    m_birthDate->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
-    auto *dateButton = place(new QToolButton(this), "Image25", {184, 42, 26, 24});
-    dateButton->setText(QStringLiteral("…"));
-    dateButton->setToolTip(QStringLiteral("生年月日"));
+    m_birthDate = new BirthDateField(this, "SEINENGAPPI", {70, 42, 110, 24}, "Image25", {184, 42, 26, 24});
     m_sex = {radio(this, "S_Otoko", QStringLiteral("男"), {262, 42, 50, 24}),
              radio(this, "S_Onna", QStringLiteral("女"), {314, 42, 50, 24}),
              radio(this, "S_Fumei", QStringLiteral("不明"), {366, 42, 60, 24})};
@@ -113,7 +110,7 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
         relation->setText(relationLabels[tag]);
         relation->setCheckable(true);
         m_relationGroup->addButton(relation, tag);
-        connect(relation, &QToolButton::clicked, this, [this, tag] { Btn1Click(tag); });
+        connect(relation, &QToolButton::clicked, this, [this, tag] { setRelationType(tag); });
     }
     m_relationDummy = place(new QToolButton(this), "Dummy_SB1", {236, 280, 1, 1});
     m_relationDummy->setCheckable(true);
@@ -170,7 +167,7 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
         item->setObjectName(QStringLiteral("Zokugara%1").arg(tag + 1));
         m_zokugaraGroup->addButton(item, tag);
     }
-    connect(m_zokugaraGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_state.SelectedZokugaraIndex = tag; });
+    connect(m_zokugaraGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_zokugaraIndex = tag; });
     m_zokugaraBox->hide();
 
     m_bikou = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
@@ -185,9 +182,9 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, Ap
     m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
     m_agencies->setEnabled(false);
 
-    connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::Button6Click);
-    connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::Del_BTNClick);
-    connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::Family_LSTClick);
+    connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::saveDetails);
+    connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::deletePerson);
+    connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::pickPartner);
     // No person is at hand until one is selected on the genogram.
     setEnabled(false);
 }
@@ -202,177 +199,189 @@ void MemberDetailsPanel::resetSelection()
         label->clear();
 }
 
-void MemberDetailsPanel::resetForHousehold()
-{
-    clearPerson();
-    setAgenciesEnabled(false);
-}
-
 void MemberDetailsPanel::clearPerson()
 {
     // Nothing may be saved into, or related to, a person the panel no longer shows.
-    m_state.CurrentCastId = 0;
-    m_state.PartnerCastId = 0;
-    m_state.PartnerLabel.clear();
-    m_state.KankeimotoSlot = 0;
-    m_state.SelectedZokugaraIndex = -1;
+    m_castId = 0;
+    m_partnerId = 0;
+    m_partnerLabel.clear();
+    m_sourceSlot = 0;
+    m_zokugaraIndex = -1;
     resetSelection();
     m_family->clear();
-    for (QLineEdit *field : {m_name, m_kana, m_birthDate, m_zip, m_addr1, m_addr2, m_tel, m_job, m_tyusyaku})
-        field->clear();
-    m_bikou->clear();
-    for (QButtonGroup *group : {m_sexGroup, m_custodyGroup, m_zokugaraGroup}) {
+    fillForm(Members::Details{});
+    for (QButtonGroup *group : {m_sexGroup, m_custodyGroup}) {
         group->setExclusive(false);
         for (QAbstractButton *button : group->buttons())
             button->setChecked(false);
         group->setExclusive(true);
     }
-    for (QCheckBox *flag : {m_main, m_nameDisp, m_deceased, m_unknown, m_divorced, m_separated})
-        flag->setChecked(false);
     m_custodyBox->hide();
     m_deleteButton->hide();
+    setAgenciesEnabled(false);
     setEnabled(false);
 }
 
+void MemberDetailsPanel::forgetSourceSlot() { m_sourceSlot = 0; }
+
 void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->setEnabled(enabled); }
 
-void MemberDetailsPanel::showPerson(const std::vector<Member> &members)
+// The one place where the form and a person's record meet: each field with its column,
+// both ways.
+std::vector<MemberDetailsPanel::TextField> MemberDetailsPanel::textFields() const
 {
+    return {{m_name, &Members::Details::name},   {m_kana, &Members::Details::kana},
+            {m_zip, &Members::Details::zip},     {m_addr1, &Members::Details::addr1},
+            {m_addr2, &Members::Details::addr2}, {m_tel, &Members::Details::tel},
+            {m_job, &Members::Details::job},     {m_tyusyaku, &Members::Details::tyusyaku}};
+}
+
+std::vector<MemberDetailsPanel::FlagField> MemberDetailsPanel::flagFields() const
+{
+    return {{m_main, &Members::Details::main},         {m_nameDisp, &Members::Details::nameDisp},
+            {m_deceased, &Members::Details::deceased}, {m_unknown, &Members::Details::detailsUnknown},
+            {m_divorced, &Members::Details::divorced}, {m_separated, &Members::Details::separated}};
+}
+
+void MemberDetailsPanel::fillForm(const Members::Details &d)
+{
+    for (const auto &[edit, column] : textFields())
+        edit->setText(d.*column);
+    for (const auto &[box, column] : flagFields())
+        box->setChecked(d.*column);
+    m_birthDate->setText(d.birthDate);
+    m_bikou->setPlainText(d.bikou);
+    if (!d.sex.isEmpty()) {
+        const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
+        m_sex[size_t(sex)]->setChecked(true);
+    }
+    m_zokugaraIndex = d.zokugaraIndex;
+    if (QAbstractButton *item = m_zokugaraGroup->button(d.zokugaraIndex)) {
+        item->setChecked(true);
+    } else {
+        m_zokugaraGroup->setExclusive(false);
+        for (QAbstractButton *button : m_zokugaraGroup->buttons())
+            button->setChecked(false);
+        m_zokugaraGroup->setExclusive(true);
+    }
+    if (QAbstractButton *custody = m_custodyGroup->button(d.sinken))
+        custody->setChecked(true);
+}
+
+Members::Details MemberDetailsPanel::readForm() const
+{
+    Members::Details d;
+    for (const auto &[edit, column] : textFields())
+        d.*column = edit->text();
+    for (const auto &[box, column] : flagFields())
+        d.*column = box->isChecked();
+    d.birthDate = m_birthDate->text();
+    d.bikou = m_bikou->toPlainText();
+    d.sex = m_sex[0]->isChecked()   ? QStringLiteral("男")
+            : m_sex[1]->isChecked() ? QStringLiteral("女")
+                                    : QStringLiteral("不");
+    d.zokugaraIndex = m_zokugaraIndex;
+    d.sinken = m_custodyGroup->checkedId();
+    return d;
+}
+
+bool MemberDetailsPanel::showPerson(int castId, const std::vector<Member> &members)
+{
+    bool shown = false;
     guarded(m_ui, [&] {
-        const auto person = Members::load(m_db, m_state.CurrentCastId);
+        const auto person = Members::load(m_db, castId);
         if (!person)
             return;
+        m_castId = castId;
         setEnabled(true);
         m_sourcesPanel->setVisible(person->otherRelated);
         m_custodyBox->setVisible(RelationshipCodes::isDescendant(person->castSel));
 
         m_family->clear();
         for (const Member &member : members) {
-            if (member.castId == m_state.CurrentCastId)
+            if (member.castId == castId)
                 continue;
             auto *item = new QListWidgetItem(member.name, m_family);
             item->setData(CastIdRole, member.castId);
             item->setData(RelationshipRole, member.relationship);
         }
-        m_state.PartnerCastId = 0;
+        m_partnerId = 0;
         m_family->setFocus();
         m_deleteButton->show();
 
-        const Members::Details &d = person->details;
-        m_name->setText(d.name);
-        m_kana->setText(d.kana);
-        m_birthDate->setText(d.birthDate);
-        m_zip->setText(d.zip);
-        m_addr1->setText(d.addr1);
-        m_addr2->setText(d.addr2);
-        m_tel->setText(d.tel);
-        m_job->setText(d.job);
-        m_bikou->setPlainText(d.bikou);
-        m_tyusyaku->setText(d.tyusyaku);
-        const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
-        m_sex[size_t(sex)]->setChecked(true);
-        m_state.SelectedZokugaraIndex = d.zokugaraIndex;
-        if (QAbstractButton *item = m_zokugaraGroup->button(d.zokugaraIndex)) {
-            item->setChecked(true);
-        } else {
-            m_zokugaraGroup->setExclusive(false);
-            for (QAbstractButton *button : m_zokugaraGroup->buttons())
-                button->setChecked(false);
-            m_zokugaraGroup->setExclusive(true);
-        }
-        if (QAbstractButton *custody = m_custodyGroup->button(person->sinken))
-            custody->setChecked(true);
-        m_nameDisp->setChecked(d.nameDisp);
-        m_main->setChecked(d.main);
-        m_unknown->setChecked(d.detailsUnknown);
-        m_deceased->setChecked(d.deceased);
-        m_divorced->setChecked(d.divorced);
-        m_separated->setChecked(d.separated);
+        Members::Details d = person->details;
+        d.sinken = person->sinken;
+        fillForm(d);
         setAgenciesEnabled(true);
+        shown = true;
     });
+    return shown;
 }
 
-void MemberDetailsPanel::Button6Click()
+void MemberDetailsPanel::saveDetails()
 {
-    m_state.KankeimotoSlot = 0;
-    Members::Details d;
-    d.name = m_name->text();
-    d.kana = m_kana->text();
-    d.birthDate = m_birthDate->text();
-    d.zip = m_zip->text();
-    d.addr1 = m_addr1->text();
-    d.addr2 = m_addr2->text();
-    d.tel = m_tel->text();
-    d.job = m_job->text();
-    d.bikou = m_bikou->toPlainText();
-    d.tyusyaku = m_tyusyaku->text();
-    d.sex = m_sex[0]->isChecked()   ? QStringLiteral("男")
-            : m_sex[1]->isChecked() ? QStringLiteral("女")
-                                    : QStringLiteral("不");
-    d.zokugaraIndex = m_state.SelectedZokugaraIndex;
-    d.sinken = m_custodyGroup->checkedId();
-    d.main = m_main->isChecked();
-    d.nameDisp = m_nameDisp->isChecked();
-    d.separated = m_separated->isChecked();
-    d.divorced = m_divorced->isChecked();
-    d.detailsUnknown = m_unknown->isChecked();
-    d.deceased = m_deceased->isChecked();
+    m_sourceSlot = 0;
+    const Members::Details d = readForm();
     bool saved = false;
-    if (!guarded(m_ui, [&] { saved = Members::save(m_db, m_state.CurrentSetaiId, m_state.CurrentCastId, d); }))
+    if (!guarded(m_ui, [&] { saved = Members::save(m_db, m_state.householdId, m_castId, d); }))
         return;
     if (saved)
         emit redrawRequested();
 }
 
-void MemberDetailsPanel::Del_BTNClick()
+void MemberDetailsPanel::deletePerson()
 {
-    m_state.KankeimotoSlot = 0;
+    m_sourceSlot = 0;
+    bool deleted = false;
+    const int castId = m_castId;
     guarded(m_ui, [&] {
-        const auto person = Members::load(m_db, m_state.CurrentCastId);
+        const auto person = Members::load(m_db, castId);
         if (!person)
             return;
         const QString question =
             QStringLiteral("\"%1\" の情報を全て削除します、よろしいですか？").arg(person->details.name);
         if (m_ui.confirm(question)) {
             Members::remove(m_db, person->castId);
-            clearPerson();
+            deleted = true;
         }
     });
+    if (deleted) {
+        clearPerson();
+        emit personDeleted(castId);
+    }
     emit householdReloadRequested();
 }
 
-void MemberDetailsPanel::Family_LSTClick()
+void MemberDetailsPanel::pickPartner()
 {
     const QListWidgetItem *item = m_family->currentItem();
     if (!item)
         return;
     releaseRelationButtons();
-    m_state.PartnerCastId = item->data(CastIdRole).toInt();
-    m_state.PartnerLabel = QStringLiteral("%1 (%2)").arg(item->text(), item->data(RelationshipRole).toString());
-    if (m_state.KankeimotoSlot == 1 || m_state.KankeimotoSlot == 2)
-        m_sourceLabels[size_t(m_state.KankeimotoSlot - 1)]->setText(m_state.PartnerLabel);
+    m_partnerId = item->data(CastIdRole).toInt();
+    m_partnerLabel = QStringLiteral("%1 (%2)").arg(item->text(), item->data(RelationshipRole).toString());
+    if (m_sourceSlot == 1 || m_sourceSlot == 2)
+        m_sourceLabels[size_t(m_sourceSlot - 1)]->setText(m_partnerLabel);
     guarded(m_ui, [&] {
-        if (const auto type = Members::relationType(m_db, m_state.CurrentCastId, m_state.PartnerCastId))
+        if (const auto type = Members::relationType(m_db, m_castId, m_partnerId))
             if (QAbstractButton *shown = m_relationGroup->button(*type))
                 shown->setChecked(true);
     });
 }
 
-void MemberDetailsPanel::Btn1Click(int type)
+void MemberDetailsPanel::setRelationType(int type)
 {
-    if (m_state.PartnerCastId == 0 || m_state.CurrentCastId == 0 || m_state.CurrentSetaiId == 0)
+    if (m_partnerId == 0 || m_castId == 0 || m_state.householdId == 0)
         return;
-    if (!guarded(m_ui, [&] {
-            Members::setRelation(m_db, m_state.CurrentSetaiId, m_state.CurrentCastId, m_state.PartnerCastId, type,
-                                 m_state.PartnerLabel);
-        }))
+    if (!guarded(m_ui,
+                 [&] { Members::setRelation(m_db, m_state.householdId, m_castId, m_partnerId, type, m_partnerLabel); }))
         return;
     emit redrawRequested();
 }
 
 void MemberDetailsPanel::chooseRelationSource(int slot)
 {
-    m_state.KankeimotoSlot = slot;
+    m_sourceSlot = slot;
     m_family->setCurrentItem(nullptr);
     m_family->clearSelection();
     m_sourceSetButtons[0]->setEnabled(slot == 1);
@@ -381,7 +390,5 @@ void MemberDetailsPanel::chooseRelationSource(int slot)
 
 void MemberDetailsPanel::storeRelationSource(int slot)
 {
-    guarded(m_ui, [&] {
-        Members::setRelationSource(m_db, m_state.CurrentCastId, slot, m_state.PartnerCastId, m_state.PartnerLabel);
-    });
+    guarded(m_ui, [&] { Members::setRelationSource(m_db, m_castId, slot, m_partnerId, m_partnerLabel); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cases/Members.h"
 #include "genogram/GenogramScene.h"
 
 #include <QFrame>
@@ -7,6 +8,7 @@
 #include <array>
 
 struct AppState;
+class BirthDateField;
 class Database;
 class QAbstractButton;
 class QButtonGroup;
@@ -21,43 +23,70 @@ class Ui;
 
 // The member details beside the genogram: the selected person's particulars, its relation
 // lines with the other members, the relation sources of a related person, and deletion.
+// The panel saves into, relates and deletes only the person it shows.
 class MemberDetailsPanel : public QFrame {
     Q_OBJECT
 public:
-    MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, AppState &state);
+    MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state);
 
-    // The click on the genogram: releases the relation buttons and hides the relation
-    // sources, then shows the person in CurrentCastId (with the other members in Family_LST).
+    // A click on the genogram, before the person it hit (if any) is shown: releases the
+    // relation buttons and hides the relation sources.
     void resetSelection();
-    void showPerson(const std::vector<Member> &members);
-    // A new household was chosen: nothing of the last person stays.
-    void resetForHousehold();
-    // No person is at hand (deleted, or its household left): the fields are emptied, the
-    // panel is disabled and CurrentCastId is 0 until a person is shown again.
+    // Shows the person, with the other members in Family_LST; false (and the panel as it
+    // was) when the person no longer exists.
+    bool showPerson(int castId, const std::vector<Member> &members);
+    // No person is at hand (deleted, or its household left): the fields are emptied and the
+    // panel is disabled until a person is shown again.
     void clearPerson();
+    // A mouse release on the canvas ends a relation-source pick.
+    void forgetSourceSlot();
     // The person agency block takes input only while a person is at hand.
     void setAgenciesEnabled(bool enabled);
+    int shownPerson() const { return m_castId; }
+    int partner() const { return m_partnerId; }
+    QString partnerLabel() const { return m_partnerLabel; }
+    BirthDateField *birthDateField() const { return m_birthDate; }
 
 signals:
     void redrawRequested();
     void householdReloadRequested();
+    void personDeleted(int castId);
 
 private:
-    void Button6Click();
-    void Del_BTNClick();
-    void Family_LSTClick();
-    void Btn1Click(int type);
+    struct TextField {
+        QLineEdit *edit;
+        QString Members::Details::*column;
+    };
+    struct FlagField {
+        QCheckBox *box;
+        bool Members::Details::*column;
+    };
+    std::vector<TextField> textFields() const;
+    std::vector<FlagField> flagFields() const;
+    void fillForm(const Members::Details &details);
+    Members::Details readForm() const;
+
+    void saveDetails();
+    void deletePerson();
+    void pickPartner();
+    void setRelationType(int type);
     void chooseRelationSource(int slot);
     void storeRelationSource(int slot);
     void releaseRelationButtons();
 
     Database &m_db;
     Ui &m_ui;
-    AppState &m_state;
+    const AppState &m_state;
+
+    int m_castId = 0;         // the person shown
+    int m_partnerId = 0;      // the member picked in Family_LST
+    QString m_partnerLabel;   // its name and, in brackets, its relationship
+    int m_sourceSlot = 0;     // 1 or 2: the relation-source field the next pick fills
+    int m_zokugaraIndex = -1; // the relationship label chosen, -1 for none
 
     QLineEdit *m_name;
     QLineEdit *m_kana;
-    QLineEdit *m_birthDate;
+    BirthDateField *m_birthDate;
     QLineEdit *m_zip;
     QLineEdit *m_addr1;
     QLineEdit *m_addr2;

@@ -1,6 +1,7 @@
 #include "NewHouseholdPanel.h"
 
 #include "AppState.h"
+#include "BirthDateField.h"
 #include "Controls.h"
 #include "Guarded.h"
 #include "cases/Households.h"
@@ -9,7 +10,7 @@
 #include <QButtonGroup>
 #include <QToolButton>
 
-NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppState &state)
+NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state)
     : QFrame(parent), m_db(db), m_ui(ui), m_state(state)
 {
     setObjectName(QStringLiteral("New_PNL"));
@@ -33,11 +34,7 @@ NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppS
     m_male->setChecked(true);
 
     label(this, "New_Seinengappi_Label", QStringLiteral("生年月日"), {10, 74, 64, 24});
-    m_birthDate = edit(this, "New_Seinengappi", 10, {76, 74, 116, 24});
-    m_birthDate->setPlaceholderText(QStringLiteral("yyyy/mm/dd"));
-    m_dateButton = place(new QToolButton(this), "Image13", {196, 74, 26, 24});
-    m_dateButton->setText(QStringLiteral("…"));
-    m_dateButton->setToolTip(QStringLiteral("生年月日"));
+    m_birthDate = new BirthDateField(this, "New_Seinengappi", {76, 74, 116, 24}, "Image13", {196, 74, 26, 24});
 
     label(this, "SEDAI_Label", QStringLiteral("世代"), {10, 106, 40, 24});
     m_childGeneration = radio(this, "Kosedai_RB", QStringLiteral("子"), {52, 106, 50, 24});
@@ -50,7 +47,7 @@ NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppS
 
     auto *accept = button(this, "Button8", QStringLiteral("設定"), {196, 120, 76, 30});
     auto *cancel = button(this, "Button7", QStringLiteral("キャンセル"), {278, 120, 80, 30});
-    connect(accept, &QPushButton::clicked, this, &NewHouseholdPanel::Button8Click);
+    connect(accept, &QPushButton::clicked, this, &NewHouseholdPanel::createHousehold);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
@@ -64,14 +61,13 @@ void NewHouseholdPanel::open()
     raise();
 }
 
-void NewHouseholdPanel::Button8Click()
+void NewHouseholdPanel::createHousehold()
 {
     const NewHousehold input{m_name->text(), m_kana->text(), m_male->isChecked(), m_birthDate->text(),
                              m_parentGeneration->isChecked()};
     int id = 0;
     if (!guarded(m_ui, [&] { id = Households::create(m_db, input, m_state.clock.today()); }))
         return;
-    m_state.CurrentCastId = id;
     hide();
     emit householdCreated(id);
 }

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 struct AppState;
+class BirthDateField;
 class Database;
 class QButtonGroup;
 class QLineEdit;
@@ -14,27 +15,27 @@ class Ui;
 class NewHouseholdPanel : public QFrame {
     Q_OBJECT
 public:
-    NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, AppState &state);
+    NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, const AppState &state);
 
     // Preselects the generation from the settings and shows the panel; the fields keep
     // what they held from the last use.
     void open();
     // The sex buttons, to be joined with the add-member panel's into one group.
     QButtonGroup *sexGroup() const { return m_sexGroup; }
+    BirthDateField *birthDateField() const { return m_birthDate; }
 
 signals:
     void householdCreated(int setaiId);
 
 private:
-    void Button8Click();
+    void createHousehold();
 
     Database &m_db;
     Ui &m_ui;
-    AppState &m_state;
+    const AppState &m_state;
     QLineEdit *m_name;
     QLineEdit *m_kana;
-    QLineEdit *m_birthDate;
-    QToolButton *m_dateButton;
+    BirthDateField *m_birthDate;
     QRadioButton *m_male;
     QRadioButton *m_female;
     QRadioButton *m_childGeneration;

@@ -1,12 +1,11 @@
-#include "AppState.h"
 #include "data/Database.h"
-#include "genogram/Canvas.h"
-#include "genogram/GenogramEditing.h"
-#include "genogram/GenogramRedraw.h"
+#include "genogram/GenogramLoader.h"
+#include "genogram/GenogramPainter.h"
 #include "output/PictureFile.h"
 #include "system/ShutdownSignals.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -46,16 +45,13 @@ int main(int argc, char *argv[])
     try {
         Database db;
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
-        AppState state;
-        state.CurrentSetaiId = household;
-        const QPoint descent = GenogramEditing::descentPoint(db, household);
-        state.Descent_X = descent.x();
-        state.Descent_Y = descent.y();
-        QImage canvas = GenogramCanvas::blank();
-        if (!Genogram::redraw(db, state, canvas)) {
+        const auto scene = GenogramLoader::loadScene(db, household, QDateTime::currentDateTime());
+        if (!scene) {
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;
         }
+        QImage canvas;
+        GenogramPainter::paintCanvas(canvas, *scene);
         PictureFile::save(canvas, parser.value(genogramOption), &ShutdownSignals::requested);
     } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';

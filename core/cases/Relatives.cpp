@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "dates/DateText.h"
+#include "genogram/RelationshipCodes.h"
 
 #include <QSet>
 
@@ -147,25 +148,29 @@ int resolve(const Coord &coord, const Household &household, const QPoint &slot, 
     return anchor + coord.offset + coord.perCount * count;
 }
 
-// Re-spaces a row of relatives: mode 0 the central parents' children, who share one row
-// and stand centred under the descent line; mode 1 and 2 the father's and the mother's
-// siblings, who line up outwards from 150 beside the descent line, 170 above it.
-void Relatives_Arrange(Database &db, const Household &household, int mode, int count)
+// The father's (or the mother's) siblings line up outwards from 150 beside the descent
+// line, 170 above it, 80 apart, the first `count` of them in the order of their ids.
+void respaceParentsSiblings(Database &db, const Household &household, bool fathersSide, int count)
 {
     if (count > 9)
         return;
-    if (mode != 0) {
-        const int parentCode = mode == 1 ? 100 : 200;
-        const auto siblings = db.select(
-            QStringLiteral("SELECT ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ? ORDER BY ID"),
-            {household.setaiId, parentCode + 1, parentCode + 9});
-        const int x = mode == 1 ? household.descentX - 150 : household.descentX + 150;
-        const int step = mode == 1 ? -80 : 80;
-        for (size_t k = 0; k < siblings.size() && int(k) < count; ++k)
-            db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = ?, PNT_Y = ? WHERE ID = ?"),
-                       {x + step * int(k), household.descentY - 170, siblings[k].integer("ID")});
+    const int parentCode = fathersSide ? RelationshipCodes::Father : RelationshipCodes::Mother;
+    const auto siblings =
+        db.select(QStringLiteral("SELECT ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ? ORDER BY ID"),
+                  {household.setaiId, parentCode + 1, parentCode + 9});
+    const int x = fathersSide ? household.descentX - 150 : household.descentX + 150;
+    const int step = fathersSide ? -80 : 80;
+    for (size_t k = 0; k < siblings.size() && int(k) < count; ++k)
+        db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = ?, PNT_Y = ? WHERE ID = ?"),
+                   {x + step * int(k), household.descentY - 170, siblings[k].integer("ID")});
+}
+
+// The central parents' children share one row (the first child's) and stand centred under
+// the descent line, spaced by the table for `count` children.
+void respaceChildren(Database &db, const Household &household, int count)
+{
+    if (count > 9)
         return;
-    }
     const auto children =
         db.select(QStringLiteral("SELECT ID, PNT_Y FROM CAST_D WHERE CAST_SEL = 0 AND SETAI_ID = ? ORDER BY ID"),
                   {household.setaiId});
@@ -322,9 +327,10 @@ Added add(Database &db, const Household &household, const NewMember &member)
         if (rule && rule->code == CodeRule::Children) {
             const bool fromChild = member.baseCastSel / 100 == 0;
             const int children = fromChild ? countCodes(db, setaiId, 0, 99) : countCodes(db, setaiId, 0, 0);
-            Relatives_Arrange(db, household, 0, children);
+            respaceChildren(db, household, children);
         } else if (rule && rule->code == CodeRule::ParentSibling) {
-            Relatives_Arrange(db, household, rule->fixedCode == 100 ? 1 : 2, *code - rule->fixedCode);
+            respaceParentsSiblings(db, household, rule->fixedCode == RelationshipCodes::Father,
+                                   *code - rule->fixedCode);
         }
     });
     return added;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "genogram/GenogramScene.h"
+
 #include <QDate>
 #include <QPoint>
 #include <QString>
@@ -35,11 +37,18 @@ struct NewMember {
     bool detailsUnknown = false;
 };
 
+// The person a relative is added to, as the last drawing shows it.
+struct Base {
+    int castSel = 0;
+    int castId = 0;
+    QPoint slot; // its drawn top-centre (SX, SY)
+};
+
 struct Household {
     int setaiId = 0;
-    int descentX = 363;
-    int descentY = 360;
-    int parentsRowY = 0; // Row_Y[2] of the last drawing; 0 when no parent was drawn
+    int descentX = StandardDescent.x();
+    int descentY = StandardDescent.y();
+    int parentsRowY = 0; // the parents' row of the last drawing; 0 when no parent was drawn
 };
 
 struct Added {

@@ -59,17 +59,8 @@ void nudgePerson(Database &db, int castId, int dx, int dy)
     });
 }
 
-QPoint descentPoint(Database &db, int setaiId)
+void shiftHousehold(Database &db, int setaiId, int dx, int dy)
 {
-    const auto row = db.selectFirst(
-        QStringLiteral("SELECT DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
-    const QPoint shifted = row ? QPoint(row->integer("DISP_P_X"), row->integer("DISP_P_Y")) : QPoint();
-    return StandardDescent + shifted;
-}
-
-QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy)
-{
-    QPoint descent;
     db.inTransaction([&] {
         db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
                                   "WHERE SETAI_ID = ?"),
@@ -78,12 +69,10 @@ QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy)
                                   "DISP_P_Y = COALESCE(DISP_P_Y, 0) + ? WHERE SETAI_ID = ?"),
                    {dx, dy, setaiId});
         repairRelationStarts(db, setaiId);
-        descent = descentPoint(db, setaiId);
     });
-    return descent;
 }
 
-void Genogram_SaveRows(Database &db, const GenogramScene &aligned)
+void saveRows(Database &db, const GenogramScene &aligned)
 {
     db.inTransaction([&] {
         for (const DispData &person : aligned.Disp_list)

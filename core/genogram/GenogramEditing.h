@@ -16,9 +16,6 @@ enum class HitBox {
     Select,      // click: ±25 across, 40 above to 50 below
 };
 
-// The descent point of a household that was never shifted.
-constexpr QPoint StandardDescent(363, 360);
-
 bool hits(const DispData &person, const QPoint &point, HitBox box);
 
 // Where a person dropped at a point of the canvas lands: the point itself, pulled back so
@@ -28,17 +25,15 @@ QPoint dropPoint(const QPoint &released);
 void movePerson(Database &db, int castId, const QPoint &released);
 // Moves a person by (dx, dy) from where it is stored.
 void nudgePerson(Database &db, int castId, int dx, int dy);
-// The household's descent point: the standard (363, 360) moved by every shift of the
-// household so far, kept in the household row's otherwise unused DISP_P_X and DISP_P_Y.
-QPoint descentPoint(Database &db, int setaiId);
 // Moves every person of the household, wherever it stands, and its descent point with
-// them, so that the family lines stay joined; returns the new descent point.
-QPoint shiftHousehold(Database &db, int setaiId, int dx, int dy);
+// them (kept in the household row's otherwise unused DISP_P_X and DISP_P_Y, which the
+// scene's loading adds to the standard point), so that the family lines stay joined.
+void shiftHousehold(Database &db, int setaiId, int dx, int dy);
 // Stores x or y = 100 for the first person of a relation line of the household wherever its
 // stored position is negative. The operations that can leave a position negative (nudge,
 // shift) run it, and so does storing a relation line; a drop never leaves the canvas.
 void repairRelationStarts(Database &db, int setaiId);
 // Stores the drawn row of every loaded person whose row value is not 0.
-void Genogram_SaveRows(Database &db, const GenogramScene &aligned);
+void saveRows(Database &db, const GenogramScene &aligned);
 
 } // namespace GenogramEditing

@@ -25,7 +25,7 @@ struct RowGroup {
     RowRule rule;
 };
 
-constexpr int ParentsRow = 2;
+constexpr int ParentsRow = GenogramScene::ParentsRow;
 constexpr int MothersHusbandsRow = 4;
 
 std::optional<RowGroup> rowGroupOf(int code)
@@ -137,17 +137,31 @@ QRgb penColorOf(int code)
     return 0xFF5E4D28;
 }
 
+std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const QDateTime &now, bool alignRows);
+
 } // namespace
 
-std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
-                                                  const Options &options)
+std::optional<GenogramScene> loadScene(Database &db, int setaiId, const QDateTime &now, bool alignRows)
 {
-    const auto household = db.selectFirst(QStringLiteral("SELECT DATE_D FROM SETAI WHERE SETAI_ID = ?"), {setaiId});
+    std::optional<GenogramScene> scene;
+    // One transaction for the reads that belong together: one disk sync, not one each.
+    db.inTransaction([&] { scene = loadInTransaction(db, setaiId, now, alignRows); });
+    return scene;
+}
+
+namespace {
+
+std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const QDateTime &now, bool alignRows)
+{
+    const auto household = db.selectFirst(
+        QStringLiteral("SELECT DATE_D, DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
     if (!household)
         return std::nullopt;
 
     GenogramScene data;
     data.registDate = household->date("DATE_D");
+    // The household's accumulated shift moves its descent point with its persons.
+    data.descent = StandardDescent + QPoint(household->integer("DISP_P_X"), household->integer("DISP_P_Y"));
 
     struct Stored {
         bool hasX;
@@ -168,7 +182,7 @@ std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, con
         const auto group = rowGroupOf(p.Cast_sel);
         if (group)
             applyRowRule(data.Row_Y, *group, storedY);
-        p.Y = options.alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
+        p.Y = alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
         widen(data.Genogram_Extent, p.X, p.Y);
         stored.insert(p.ID, Stored{!row.isNull("PNT_X"), QPoint(p.X, storedY)});
         data.members.push_back({row.text("NAME"), row.text("ZOKUGAR"), p.ID});
@@ -197,5 +211,7 @@ std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, con
         data.storedPositions.insert(it.key(), it->position);
     return data;
 }
+
+} // namespace
 
 } // namespace GenogramLoader

@@ -11,18 +11,13 @@ class Database;
 
 namespace GenogramLoader {
 
-struct Options {
-    // Draw every person on the row of its row class instead of its stored y.
-    bool alignRows = false;
-};
-
 // Where a relation line starts when its first person's stored x or y is negative.
 constexpr int RelationStartRepair = 100;
 
-// Reads only: loads the household's persons (every one of them, in the order of their ids), its
-// relation lines, its registration date and the items of the hidden member list. No value
-// when the household does not exist.
-std::optional<GenogramScene> Genogram_LoadPersons(Database &db, int setaiId, const QDateTime &now,
-                                                  const Options &options);
+// Reads only: the household's scene as stored, with every person (in the order of their
+// ids), the relation lines, the registration date, the descent point and the member list;
+// no enclosure. With alignRows every person stands on the row of its row class instead of
+// its stored y. No value when the household does not exist.
+std::optional<GenogramScene> loadScene(Database &db, int setaiId, const QDateTime &now, bool alignRows = false);
 
 } // namespace GenogramLoader

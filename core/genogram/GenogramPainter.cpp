@@ -360,4 +360,14 @@ void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &op
     painter.restore();
 }
 
+void paintCanvas(QImage &canvas, const GenogramScene &scene)
+{
+    if (canvas.size() != QSize(GenogramCanvas::Width, GenogramCanvas::Height) ||
+        canvas.format() != QImage::Format_ARGB32_Premultiplied)
+        canvas = QImage(GenogramCanvas::Width, GenogramCanvas::Height, QImage::Format_ARGB32_Premultiplied);
+    // The picture paints its own background and frame: nothing of an earlier one survives.
+    QPainter painter(&canvas);
+    paint(painter, scene);
+}
+
 } // namespace GenogramPainter

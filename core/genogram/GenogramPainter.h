@@ -3,6 +3,7 @@
 #include "genogram/Canvas.h"
 #include "genogram/GenogramScene.h"
 
+#include <QImage>
 #include <QPen>
 #include <QPointF>
 #include <QRect>
@@ -29,6 +30,9 @@ namespace GenogramPainter {
 // The whole picture: (genogram) background and frame over the target, then lines, then
 // symbols, through the painter's transform moved to the origin and scaled.
 void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &options = {});
+
+// The picture on the genogram bitmap (750 x 598), which is made that size first if needed.
+void paintCanvas(QImage &canvas, const GenogramScene &scene);
 
 // Relation lines, family lines with their slashes, the children of other partners and the
 // household enclosure, in model units.

@@ -51,6 +51,9 @@ struct RelationLine {
     QPoint second;
 };
 
+// The descent point of a household that was never shifted.
+constexpr QPoint StandardDescent(363, 360);
+
 // One person in the household's member list, as the details panel offers it for relation
 // lines and relation sources.
 struct Member {
@@ -64,6 +67,7 @@ struct Member {
 // makes it from the database; painting is a function of it and the paint options alone.
 struct GenogramScene {
     static constexpr int RowCount = 61;
+    static constexpr int ParentsRow = 2; // the row class of the father and the mother
 
     std::vector<DispData> Disp_list; // in table order; Disp_count is its size
     std::array<int, RowCount> Row_Y{};
@@ -73,11 +77,13 @@ struct GenogramScene {
     // sources of other related persons are looked up.
     QHash<int, QPoint> storedPositions;
     QDate registDate;
-    std::vector<Member> members;   // every person of the household, in table order
-    std::vector<QPoint> enclosure; // the household enclosure's clicks, in order
-    QPoint descent{363, 360};      // where the parents' descent line drops
+    std::vector<Member> members;      // every person of the household, in table order
+    std::vector<QPoint> enclosure;    // the household enclosure's clicks, in order
+    QPoint descent = StandardDescent; // where the parents' descent line drops
 
     int Disp_count() const { return int(Disp_list.size()); }
+    // The parents' row as drawn, 0 while there are no parents.
+    int parentsRowY() const { return Row_Y[ParentsRow]; }
     // The shown name of the household's first person; empty when it is not shown.
     QString targetName() const { return Disp_list.empty() ? QString() : Disp_list.front().Name; }
 };

@@ -25,9 +25,7 @@ struct Household {
     }
     GenogramScene load(bool alignRows = false)
     {
-        GenogramLoader::Options options;
-        options.alignRows = alignRows;
-        auto data = GenogramLoader::Genogram_LoadPersons(t.db(), 1, Now, options);
+        auto data = GenogramLoader::loadScene(t.db(), 1, Now, alignRows);
         if (!data)
             qFatal("household 1 not loaded");
         return *data;
@@ -234,7 +232,7 @@ void TestGenogramLoader::memberListItemsAndUnknownHousehold()
     QCOMPARE(members[1].name, QString("一郎"));
     QCOMPARE(members[1].castId, 2);
     QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
-    QVERIFY(!GenogramLoader::Genogram_LoadPersons(h.t.db(), 77, Now, {}).has_value());
+    QVERIFY(!GenogramLoader::loadScene(h.t.db(), 77, Now).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestGenogramLoader)

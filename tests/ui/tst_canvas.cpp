@@ -1,3 +1,6 @@
+#include "AddMemberPanel.h"
+#include "GenogramPanel.h"
+#include "MemberDetailsPanel.h"
 #include "WindowHarness.h"
 
 #include <QCheckBox>
@@ -38,6 +41,8 @@ struct Family : WindowHarness {
         return row ? QPoint(row->integer("PNT_X"), row->integer("PNT_Y")) : QPoint(-9999, -9999);
     }
     AppState &state() { return window.state(); }
+    AddMemberPanel *addPanel() { return find<AddMemberPanel>("Cast_Tuika_PNL"); }
+    MemberDetailsPanel *details() { return find<MemberDetailsPanel>("Family_Set_Pnl"); }
 };
 
 } // namespace
@@ -70,7 +75,7 @@ void TestCanvas::grabBoxIsWiderThanSelectBox()
 {
     Family f;
     f.clickCanvas({410, 460}); // 30 right of the child's top-centre
-    QCOMPARE(f.state().CurrentCastId, 0);
+    QCOMPARE(f.state().personId, 0);
     QCOMPARE(f.stored(1), QPoint(380, 450));
     f.press({410, 460});
     f.release({500, 470});
@@ -85,7 +90,7 @@ void TestCanvas::dropStoresTheReleasePoint()
     f.release({381, 470});
     QCOMPARE(f.stored(1), QPoint(381, 470));
     f.clickCanvas({381, 480});
-    QCOMPARE(f.state().CurrentCastId, 1);
+    QCOMPARE(f.state().personId, 1);
     QCOMPARE(f.stored(1), QPoint(381, 470));
 }
 
@@ -97,12 +102,12 @@ void TestCanvas::rightClickOpensThePanelFromABaseOnly()
     QVERIFY(!panel->isVisible());
     f.clickCanvas({263, 270}, Qt::RightButton);
     QVERIFY(panel->isVisible());
-    QCOMPARE(f.state().BaseCastSel, 100);
-    QCOMPARE(f.state().BaseCastId, 2);
+    QCOMPARE(f.addPanel()->base().castSel, 100);
+    QCOMPARE(f.addPanel()->base().castId, 2);
     auto *choices = f.find<QListWidget>("Add_PNL_Zokugara");
     QCOMPARE(choices->count(), 6);
     QCOMPARE(choices->item(5)->text(), QString("妻"));
-    QCOMPARE(f.state().CurrentCastId, 0); // a right click selects nobody
+    QCOMPARE(f.state().personId, 0); // a right click selects nobody
 }
 
 void TestCanvas::doubleClickOpensThePanel()
@@ -110,7 +115,7 @@ void TestCanvas::doubleClickOpensThePanel()
     Family f;
     QTest::mouseDClick(f.canvas(), Qt::LeftButton, {}, f.onCanvas({380, 470}));
     QVERIFY(f.find<QWidget>("Cast_Tuika_PNL")->isVisible());
-    QCOMPARE(f.state().BaseCastSel, 0);
+    QCOMPARE(f.addPanel()->base().castSel, 0);
     QCOMPARE(f.find<QListWidget>("Add_PNL_Zokugara")->count(), 3);
 }
 
@@ -147,7 +152,7 @@ void TestCanvas::addingAMotherThroughThePanel()
     QCOMPARE(mother->text("SEX"), QString("女"));
     QCOMPARE(mother->integer("PNT_X"), 463);
     QCOMPARE(mother->integer("PNT_Y"), 260); // the father's row as drawn
-    QCOMPARE(f.state().CurrentCastId, mother->integer("ID"));
+    QCOMPARE(f.state().personId, mother->integer("ID"));
     QCOMPARE(f.state().genogram.Disp_count(), 4);
 }
 
@@ -193,24 +198,24 @@ void TestCanvas::enclosureByClicks()
     Family f;
     auto *frame = f.find<QWidget>("Rectangle17");
     f.click("Button13");
-    QCOMPARE(f.state().Enclose_Mode, 1);
+    QCOMPARE(f.window.genogramPanel()->mode(), GenogramPanel::Mode::Enclosing);
     QVERIFY(frame->styleSheet().contains("#d9e0fc"));
     f.clickCanvas({100, 100});
-    QCOMPARE(f.state().Enclose_Count, 1);
-    for (const QPoint &point : f.state().Enclose_Points)
+    QCOMPARE(f.window.genogramPanel()->enclosure().size(), size_t(1));
+    for (const QPoint &point : f.window.genogramPanel()->enclosure())
         QCOMPARE(point, QPoint(100, 100));
-    QCOMPARE(f.state().CurrentCastId, 0); // clicks in the mode select nobody
+    QCOMPARE(f.state().personId, 0); // clicks in the mode select nobody
     const QImage before = f.canvas()->image();
     f.clickCanvas({100, 500});
     f.clickCanvas({600, 500});
-    QCOMPARE(f.state().Enclose_Count, 3);
+    QCOMPARE(f.window.genogramPanel()->enclosure().size(), size_t(3));
     for (int i = 0; i < 70; ++i)
         f.press({600, 100});
-    QCOMPARE(f.state().Enclose_Count, 61);
+    QCOMPARE(f.window.genogramPanel()->enclosure().size(), size_t(61));
     QVERIFY(f.canvas()->image() != before);
     f.click("Button14");
-    QCOMPARE(f.state().Enclose_Mode, 0);
-    QCOMPARE(f.state().Enclose_Count, 0);
+    QCOMPARE(f.window.genogramPanel()->mode(), GenogramPanel::Mode::Normal);
+    QCOMPARE(f.window.genogramPanel()->enclosure().size(), size_t(0));
     QVERIFY(frame->styleSheet().contains("white"));
 }
 
@@ -220,7 +225,7 @@ void TestCanvas::clickHitsOnAScaledWindow()
     f.window.resize(1132, 667);
     QTRY_VERIFY(f.canvas()->width() < 600);
     f.clickCanvas({380, 470});
-    QCOMPARE(f.state().CurrentCastId, 1);
+    QCOMPARE(f.state().personId, 1);
     QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
 }
 
@@ -237,14 +242,14 @@ void TestCanvas::detailsRelationsAndDeletion()
 
     // 良好 between the child and its father, then seen from the father.
     QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(0)).center());
-    QCOMPARE(f.state().PartnerCastId, 2);
-    QCOMPARE(f.state().PartnerLabel, QString("一郎 (父親)"));
+    QCOMPARE(f.details()->partner(), 2);
+    QCOMPARE(f.details()->partnerLabel(), QString("一郎 (父親)"));
     f.click("Btn2");
     QCOMPARE(f.t.db().selectFirst("SELECT SEL FROM KANKEI_SETAI")->integer("SEL"), 1);
     QCOMPARE(f.state().genogram.relations.size(), size_t(1));
 
     f.clickCanvas({263, 280});
-    QCOMPARE(f.state().CurrentCastId, 2);
+    QCOMPARE(f.state().personId, 2);
     QVERIFY(!f.find<QToolButton>("Btn2")->isChecked());
     QTest::mouseClick(others->viewport(), Qt::LeftButton, {}, others->visualItemRect(others->item(0)).center());
     QVERIFY(f.find<QToolButton>("Btn2")->isChecked());
@@ -282,7 +287,7 @@ void TestCanvas::custodyRoundTripAndRelationSources()
     f.click("Button9");
     const int related = f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE CAST_SEL = -1")->integer("ID");
     f.clickCanvas({120, 270});
-    QCOMPARE(f.state().CurrentCastId, related);
+    QCOMPARE(f.state().personId, related);
     QVERIFY(f.find<QWidget>("Kankeimoto_PNL")->isVisible());
     QVERIFY(!f.find<QWidget>("Button10")->isEnabled());
     f.click("SpeedButton2");
@@ -310,7 +315,7 @@ void TestCanvas::relatedPersonOutsideTheFamily()
     QVERIFY(row);
     QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(120, 250));
     QCOMPARE(f.state().genogram.Disp_count(), 4);
-    QCOMPARE(f.state().CurrentCastId, 0);
+    QCOMPARE(f.state().personId, 0);
 }
 
 // Regression: after an addition the panel still showed the base person while saving into
@@ -326,7 +331,7 @@ void TestCanvas::detailsShowTheRelativeJustAdded()
     f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(1); // 母親
     f.click("SEttei");
     const int mother = f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE CAST_SEL = 200")->integer("ID");
-    QCOMPARE(f.state().CurrentCastId, mother);
+    QCOMPARE(f.state().personId, mother);
     QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("花子"));
     QCOMPARE(f.find<QLineEdit>("SEINENGAPPI")->text(), QString("1955/06/10"));
 
@@ -355,8 +360,8 @@ void TestCanvas::detailsAreEmptiedWhenTheirPersonGoes()
     QCOMPARE(f.t.db().select("SELECT ID FROM KANKEI_SETAI").size(), size_t(1));
 
     f.click("Del_BTN");
-    QCOMPARE(f.state().CurrentCastId, 0);
-    QCOMPARE(f.state().PartnerCastId, 0);
+    QCOMPARE(f.state().personId, 0);
+    QCOMPARE(f.details()->partner(), 0);
     QVERIFY(!panel->isEnabled());
     QVERIFY(f.find<QLineEdit>("Cast_name")->text().isEmpty());
     QVERIFY(!f.find<QToolButton>("Btn2")->isChecked());
@@ -369,7 +374,7 @@ void TestCanvas::detailsAreEmptiedWhenTheirPersonGoes()
     f.clickCanvas({380, 470});
     QCOMPARE(f.find<QLineEdit>("Cast_name")->text(), QString("太郎"));
     f.chooseHousehold(0);
-    QCOMPARE(f.state().CurrentCastId, 0);
+    QCOMPARE(f.state().personId, 0);
     QVERIFY(!panel->isEnabled());
     QVERIFY(f.find<QLineEdit>("Cast_name")->text().isEmpty());
     f.find<QLineEdit>("Cast_name")->setText("上書き");
@@ -407,8 +412,8 @@ void TestCanvas::shiftedFamilyKeepsItsLinesJoined()
     const QImage before = f.canvas()->image();
     for (const char *arrow : {"Image2", "Image2", "Image2", "Image3"})
         f.click(arrow);
-    QCOMPARE(f.state().Descent_X, 363 + 45);
-    QCOMPARE(f.state().Descent_Y, 360 - 15);
+    QCOMPARE(f.state().genogram.descent.x(), 363 + 45);
+    QCOMPARE(f.state().genogram.descent.y(), 360 - 15);
     const QImage shifted = f.canvas()->image();
     // The whole picture moved by (45, -15): the descent line's column with it.
     for (int y = 300; y < 420; y += 7)
@@ -417,7 +422,7 @@ void TestCanvas::shiftedFamilyKeepsItsLinesJoined()
 
     // The household keeps its descent point when chosen again, and so does the export.
     f.chooseHousehold(0);
-    QCOMPARE(f.state().Descent_X, 408);
+    QCOMPARE(f.state().genogram.descent.x(), 408);
     QCOMPARE(f.canvas()->image(), shifted);
     // A relative added after the shift takes its place from the shifted point.
     f.clickCanvas({425, 455}, Qt::RightButton);

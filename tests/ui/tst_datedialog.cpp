@@ -78,7 +78,7 @@ void TestDateDialog::eachCallerReceivesTheAcceptedDate()
     auto *edit = w.find<QLineEdit>(qPrintable(field));
     w.pick(qPrintable(button), [](DateSetDialog &dialog) { Window::accept(dialog); });
     QCOMPARE(edit->text(), QString("2026/12/12")); // untouched: today
-    QCOMPARE(w.window.state().SelectedDate, QDate(2026, 12, 12));
+    QCOMPARE(w.window.state().selectedDate, QDate(2026, 12, 12));
     w.pick(qPrintable(button), [](DateSetDialog &dialog) {
         Window::type(dialog, "1959/3/3");
         Window::accept(dialog);
@@ -140,7 +140,7 @@ void TestDateDialog::cancellingLeavesTheField()
         dialog.close(); // the close box
     });
     QCOMPARE(edit->text(), QString("2001/01/01"));
-    QCOMPARE(w.window.state().SelectedDate, QDate());
+    QCOMPARE(w.window.state().selectedDate, QDate());
 }
 
 // Regression: Enter on text that is no date showed the message and then closed the dialog

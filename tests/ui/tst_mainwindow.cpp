@@ -97,7 +97,7 @@ void TestMainWindow::startsWithoutDatabaseFolder()
     QCOMPARE(h.households()->count(), 0);
     QVERIFY(h.window.isVisible());
     QVERIFY(!QFile::exists(h.t.file()));
-    QCOMPARE(h.window.state().ImageExt, QString());
+    QCOMPARE(h.window.state().imageExt, QString());
 }
 
 void TestMainWindow::startsWhileAnotherProcessHoldsTheDatabase()
@@ -139,7 +139,7 @@ void TestMainWindow::readsPictureFormatAtStart()
     const auto rowsBefore = h.t.db().select(QStringLiteral("SELECT ID FROM SYSTEM_DATA")).size();
     h.show();
     QVERIFY(h.ui.errors.isEmpty());
-    QCOMPARE(h.window.state().ImageExt, expected);
+    QCOMPARE(h.window.state().imageExt, expected);
     QCOMPARE(h.t.db().select(QStringLiteral("SELECT ID FROM SYSTEM_DATA")).size(), rowsBefore);
 }
 
@@ -151,20 +151,22 @@ void TestMainWindow::createsHouseholdsThroughThePanel()
     QVERIFY(!h.find<QWidget>("New_PNL")->isVisible());
     QCOMPARE(h.households()->count(), 1);
     QCOMPARE(h.households()->item(0)->text(), QStringLiteral("山田 花子"));
-    QCOMPARE(h.window.state().CurrentCastId, 1);
-    QCOMPARE(h.window.state().CurrentSetaiId, 0);
+    // The new person is not selected: the details keep showing (and saving into) whom they
+    // showed, here nobody.
+    QCOMPARE(h.window.state().personId, 0);
+    QCOMPARE(h.window.state().householdId, 0);
 
     h.chooseHousehold(0);
-    QCOMPARE(h.window.state().CurrentSetaiId, 1);
-    QCOMPARE(h.window.state().CurrentSetaiName, QStringLiteral("山田 花子"));
+    QCOMPARE(h.window.state().householdId, 1);
+    QCOMPARE(h.window.state().householdName, QStringLiteral("山田 花子"));
 
     // A second household is listed but the first stays current.
     const QString quoted = QStringLiteral("O'Hara'; DELETE FROM SETAI;--");
     h.createHousehold(quoted);
     QCOMPARE(h.households()->count(), 2);
     QCOMPARE(h.households()->item(1)->text(), quoted);
-    QCOMPARE(h.window.state().CurrentSetaiId, 1);
-    QCOMPARE(h.window.state().CurrentCastId, 2);
+    QCOMPARE(h.window.state().householdId, 1);
+    QCOMPARE(h.window.state().personId, 0);
     QCOMPARE(h.t.db().selectFirst(QStringLiteral("SELECT NAME FROM CAST_D WHERE ID = 2"))->text("NAME"), quoted);
     QVERIFY(h.ui.informations.isEmpty());
     QVERIFY(h.ui.errors.isEmpty());
@@ -217,9 +219,9 @@ void TestMainWindow::choosesAndDeletesHouseholds()
     h.show();
     QCOMPARE(h.households()->count(), 2);
     h.chooseHousehold(0);
-    QCOMPARE(h.window.state().CurrentSetaiId, yamada);
-    QCOMPARE(h.window.state().Descent_X, 363);
-    QCOMPARE(h.window.state().Descent_Y, 360);
+    QCOMPARE(h.window.state().householdId, yamada);
+    QCOMPARE(h.window.state().genogram.descent.x(), 363);
+    QCOMPARE(h.window.state().genogram.descent.y(), 360);
 
     h.ui.answers = {false};
     h.click("Button1");
@@ -236,7 +238,7 @@ void TestMainWindow::choosesAndDeletesHouseholds()
 
     // Regression: the deleted household stayed current, and その他関係者追加 or a right
     // click with キャンセル brought it back and added persons to it.
-    QCOMPARE(h.window.state().CurrentSetaiId, 0);
+    QCOMPARE(h.window.state().householdId, 0);
     QVERIFY(!h.find<QWidget>("Family_Set_Pnl")->isEnabled());
     QVERIFY(!h.find<QWidget>("Cast_Tuika_PNL")->isVisible());
     h.click("Button9");
