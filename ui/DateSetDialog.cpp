@@ -49,49 +49,45 @@ DateSetDialog::DateSetDialog(QWidget *parent, Ui &ui, const Clock &clock, QDate 
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    DecorateButtons(QStringLiteral("ReBtn"), 0xFF44A3FC, 0xFF2288EE, 0xFF21A5FF);
-    DecorateButtons(QStringLiteral("ReBtnR"), 0xFFF82727, 0xFFE20909, 0xFFF82727);
-    DecorateButtons(QStringLiteral("BtnG"), 0xFF66CC33, 0xFF53A62A, 0xFF67CD34);
+    // The button families of the design: blue to accept, red to cancel, green for today.
+    decorate(accept, 0xFF44A3FC, 0xFF2288EE, 0xFF21A5FF);
+    decorate(cancel, 0xFFF82727, 0xFFE20909, 0xFFF82727);
+    decorate(today, 0xFF66CC33, 0xFF53A62A, 0xFF67CD34);
 
-    connect(m_years, &QListWidget::itemClicked, this, &DateSetDialog::JumpToAdYear);
-    connect(apply, &QToolButton::clicked, this, &DateSetDialog::Image1Click);
-    connect(m_input, &QLineEdit::returnPressed, this, &DateSetDialog::Image1Click);
-    connect(accept, &QPushButton::clicked, this, &DateSetDialog::ReBtn1Click);
+    connect(m_years, &QListWidget::itemClicked, this, &DateSetDialog::jumpToChosenYear);
+    connect(apply, &QToolButton::clicked, this, &DateSetDialog::convertTypedDate);
+    connect(m_input, &QLineEdit::returnPressed, this, &DateSetDialog::convertTypedDate);
+    connect(accept, &QPushButton::clicked, this, &DateSetDialog::acceptCalendarDate);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(today, &QPushButton::clicked, this, &DateSetDialog::BtnG1Click);
+    connect(today, &QPushButton::clicked, this, &DateSetDialog::showToday);
 }
 
-// Gives the buttons of one family (prefix followed by 0 … 40) their colours, a soft inner
-// highlight, a shadow and white text; hovering lightens the fill.
-void DateSetDialog::DecorateButtons(const QString &prefix, QRgb fill, QRgb outline, QRgb hover)
+// Gives a button its colours, a soft inner highlight, a shadow and white text; hovering
+// lightens the fill.
+void DateSetDialog::decorate(QPushButton *button, QRgb fill, QRgb outline, QRgb hover)
 {
     const auto hex = [](QRgb colour) { return QColor::fromRgba(colour).name(); };
-    for (int i = 0; i <= 40; ++i) {
-        auto *button = findChild<QPushButton *>(prefix + QString::number(i), Qt::FindDirectChildrenOnly);
-        if (!button)
-            continue;
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 4px;"
-                                             " color: white; }"
-                                             "QPushButton:hover { background: %3; border: none; }")
-                                  .arg(hex(fill), hex(outline), hex(hover)));
-        auto *shadow = new QGraphicsDropShadowEffect(button);
-        shadow->setColor(QColor(0x54, 0x54, 0x54, 102));
-        shadow->setOffset(1.4, 1.4);
-        shadow->setBlurRadius(4);
-        button->setGraphicsEffect(shadow);
-    }
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 2px solid %2; border-radius: 4px;"
+                                         " color: white; }"
+                                         "QPushButton:hover { background: %3; border: none; }")
+                              .arg(hex(fill), hex(outline), hex(hover)));
+    auto *shadow = new QGraphicsDropShadowEffect(button);
+    shadow->setColor(QColor(0x54, 0x54, 0x54, 102));
+    shadow->setOffset(1.4, 1.4);
+    shadow->setBlurRadius(4);
+    button->setGraphicsEffect(shadow);
 }
 
 void DateSetDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormActivate();
+    startAtToday();
 }
 
-void DateSetDialog::FormActivate()
+void DateSetDialog::startAtToday()
 {
     setCalendar(m_clock.today());
-    FillAdList();
+    fillYearTable();
 }
 
 QDate DateSetDialog::calendarDate() const { return m_calendar->selectedDate(); }
@@ -102,15 +98,16 @@ void DateSetDialog::setCalendar(const QDate &date)
     m_calendar->setCurrentPage(date.year(), date.month());
 }
 
-void DateSetDialog::FillAdList()
+void DateSetDialog::fillYearTable()
 {
     m_years->clear();
-    if (Set_Count < 1)
+    if (yearTable.rows < 1)
         return;
-    m_years->addItems(DateText::yearTable(NEN_Top, Sel, Set_Count, Nenrei, m_clock.today()));
+    m_years->addItems(
+        DateText::yearTable(yearTable.first, yearTable.descending, yearTable.rows, yearTable.withAges, m_clock.today()));
 }
 
-void DateSetDialog::JumpToAdYear()
+void DateSetDialog::jumpToChosenYear()
 {
     const QListWidgetItem *row = m_years->currentItem();
     if (!row)
@@ -120,7 +117,7 @@ void DateSetDialog::JumpToAdYear()
         setCalendar(*date);
 }
 
-void DateSetDialog::Image1Click()
+void DateSetDialog::convertTypedDate()
 {
     const QString text = m_input->text();
     if (text.trimmed().isEmpty())
@@ -135,10 +132,10 @@ void DateSetDialog::Image1Click()
     setCalendar(*date);
 }
 
-void DateSetDialog::ReBtn1Click()
+void DateSetDialog::acceptCalendarDate()
 {
     m_selectedDate = calendarDate();
     accept();
 }
 
-void DateSetDialog::BtnG1Click() { setCalendar(m_clock.today()); }
+void DateSetDialog::showToday() { setCalendar(m_clock.today()); }

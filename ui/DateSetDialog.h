@@ -8,6 +8,7 @@ class Clock;
 class QCalendarWidget;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class Ui;
 
 // "日付設定": picks a date on a month calendar, from a table of years with their era years
@@ -18,26 +19,29 @@ class DateSetDialog : public QDialog {
 public:
     DateSetDialog(QWidget *parent, Ui &ui, const Clock &clock, QDate &selectedDate);
 
-    // Set by the caller before the dialog is shown.
-    QDateTime NEN_Top; // the first row of the year table
-    int Sel = 0;       // 0: each row 12 months later; otherwise 12 months earlier
-    int Set_Count = 0; // rows of the year table
-    int Nenrei = 0;    // 1: the rows show ages
+    // The year table, set by the caller before the dialog is shown.
+    struct YearTable {
+        QDateTime first;        // the first row
+        bool descending = false; // each row 12 months earlier, instead of later
+        int rows = 0;
+        bool withAges = false;
+    };
+    YearTable yearTable;
 
     // The dialog's first showing: the calendar at today and the year table filled.
-    void FormActivate();
+    void startAtToday();
     QDate calendarDate() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FillAdList();
-    void JumpToAdYear();
-    void Image1Click();
-    void ReBtn1Click();
-    void BtnG1Click();
-    void DecorateButtons(const QString &prefix, QRgb fill, QRgb outline, QRgb hover);
+    void fillYearTable();
+    void jumpToChosenYear();
+    void convertTypedDate();
+    void acceptCalendarDate();
+    void showToday();
+    static void decorate(QPushButton *button, QRgb fill, QRgb outline, QRgb hover);
     void setCalendar(const QDate &date);
 
     Ui &m_ui;

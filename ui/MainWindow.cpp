@@ -264,10 +264,7 @@ void MainWindow::pickBirthDate(BirthDateField *field)
 {
     DateSetDialog dialog(this, m_ui, m_state.clock, m_state.selectedDate);
     // A table of 20 years from next year downwards, with ages.
-    dialog.NEN_Top = m_state.clock.today().startOfDay().addMonths(12);
-    dialog.Sel = 1;
-    dialog.Set_Count = 20;
-    dialog.Nenrei = 1;
+    dialog.yearTable = {m_state.clock.today().startOfDay().addMonths(12), true, 20, true};
     if (m_ui.runModal(dialog) == QDialog::Accepted)
         field->setText(m_state.selectedDate.toString(QStringLiteral("yyyy/MM/dd")));
 }

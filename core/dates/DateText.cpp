@@ -114,19 +114,19 @@ QString eraText(const QDate &date)
     return era.era.left(1) + QString::number(era.year);
 }
 
-QStringList yearTable(const QDateTime &top, int sel, int count, int nenrei, const QDate &today)
+QStringList yearTable(const QDateTime &first, bool descending, int rowCount, bool withAges, const QDate &today)
 {
     QStringList rows;
-    QDateTime d = top;
-    for (int i = 0; i < count; ++i) {
+    QDateTime d = first;
+    for (int i = 0; i < rowCount; ++i) {
         QString row = QStringLiteral("%1 ⇒ %2").arg(d.date().year()).arg(eraText(d.date()));
-        if (nenrei == 1) {
+        if (withAges) {
             const QString age = QString::number(ageInYears(d, today.startOfDay())) + QStringLiteral("歳");
             row = QStringLiteral("%1 %2").arg(row.leftJustified(12), age);
         }
         rows << row;
         // Calendar months: 29 February becomes 28 February in a common year.
-        d = d.addMonths(sel == 0 ? 12 : -12);
+        d = d.addMonths(descending ? -12 : 12);
     }
     return rows;
 }

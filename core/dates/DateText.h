@@ -26,9 +26,8 @@ QDate fieldDate(const QString &text, const QString &fieldLabel);
 // "令6": the first character of the era name and the year within the era, unpadded.
 QString eraText(const QDate &date);
 
-// The rows of the year table: `count` rows from `top`, each 12 months later (sel = 0) or
-// earlier (otherwise), "2024 ⇒ 令6", with the age on `today` when nenrei = 1
-// ("2024 ⇒ 令6    1歳").
-QStringList yearTable(const QDateTime &top, int sel, int count, int nenrei, const QDate &today);
+// The rows of the year table: `rows` rows from `first`, each 12 months later or (descending)
+// earlier, "2024 ⇒ 令6", with the age on `today` when asked ("2024 ⇒ 令6    1歳").
+QStringList yearTable(const QDateTime &first, bool descending, int rows, bool withAges, const QDate &today);
 
 } // namespace DateText

@@ -76,7 +76,7 @@ void TestDates::yearTable()
 {
     // The callers' settings on 15 June 2025: 20 rows from next year downwards, with ages.
     const QDateTime now(QDate(2025, 6, 15), QTime(0, 0));
-    const QStringList rows = DateText::yearTable(now.addMonths(12), 1, 20, 1, now.date());
+    const QStringList rows = DateText::yearTable(now.addMonths(12), true, 20, true, now.date());
     QCOMPARE(rows.size(), 20);
     QCOMPARE(rows[0], QString("2026 ⇒ 令8    0歳"));
     QCOMPARE(rows[1], QString("2025 ⇒ 令7    0歳"));
@@ -85,11 +85,11 @@ void TestDates::yearTable()
     QCOMPARE(rows[19].left(4), QString("2007"));
     QCOMPARE(rows[7], QString("2019 ⇒ 令1    6歳")); // June 2019 is Reiwa
 
-    QVERIFY(DateText::yearTable(now, 1, 0, 1, now.date()).isEmpty());
-    QCOMPARE(DateText::yearTable(now, 0, 2, 0, now.date()), QStringList({"2025 ⇒ 令7", "2026 ⇒ 令8"}));
+    QVERIFY(DateText::yearTable(now, true, 0, true, now.date()).isEmpty());
+    QCOMPARE(DateText::yearTable(now, false, 2, false, now.date()), QStringList({"2025 ⇒ 令7", "2026 ⇒ 令8"}));
 
     // 29 February becomes 28 February and stays so: the 2024 row is 366 days back.
-    const QStringList leap = DateText::yearTable(QDate(2028, 2, 29).startOfDay(), 1, 5, 1, QDate(2025, 2, 28));
+    const QStringList leap = DateText::yearTable(QDate(2028, 2, 29).startOfDay(), true, 5, true, QDate(2025, 2, 28));
     QCOMPARE(leap[0], QString("2028 ⇒ 令10   3歳"));
     QCOMPARE(leap[1], QString("2027 ⇒ 令9    1歳"));
     QCOMPARE(leap[4], QString("2024 ⇒ 令6    1歳"));
