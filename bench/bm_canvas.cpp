@@ -41,8 +41,8 @@ static void BM_Canvas_Drop(benchmark::State &state)
         emit households->itemClicked(households->item(0));
         BitmapView *canvas = window.genogramView();
 
-        const DispData person = window.state().genogram.Disp_list[20];
-        QPoint at(person.X, person.Y + 10);
+        const DrawnPerson person = window.state().genogram.persons[20];
+        QPoint at(person.x, person.y + 10);
         int step = 1;
         for (auto _ : state) {
             sendMouse(canvas, QEvent::MouseButtonPress, at);
@@ -50,7 +50,7 @@ static void BM_Canvas_Drop(benchmark::State &state)
             step = -step;
             sendMouse(canvas, QEvent::MouseButtonRelease, at);
         }
-        state.counters["persons"] = window.state().genogram.Disp_count();
+        state.counters["persons"] = window.state().genogram.personCount();
     }
     QDir::setCurrent(previous);
 }

@@ -28,7 +28,7 @@ static void BM_Genogram_Redraw(benchmark::State &state)
     for (auto _ : state) {
         const GenogramScene scene = household.load();
         GenogramPainter::paintCanvas(canvas, scene);
-        persons = scene.Disp_count();
+        persons = scene.personCount();
     }
     state.counters["persons"] = persons;
 }

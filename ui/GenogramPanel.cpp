@@ -108,12 +108,12 @@ void GenogramPanel::grabPerson(const QPoint &pixel)
         return;
     }
     m_personGrabbed = false;
-    for (const DispData &person : m_state.genogram.Disp_list) {
+    for (const DrawnPerson &person : m_state.genogram.persons) {
         if (!GenogramEditing::hits(person, pixel, HitBox::Grab))
             continue;
         m_personGrabbed = true;
         m_grab = pixel;
-        m_cursorCastId = person.ID;
+        m_cursorCastId = person.rowId;
         m_keyTarget->setFocus();
     }
 }
@@ -132,28 +132,26 @@ void GenogramPanel::dropOrOpenRelative(const QPoint &pixel, Qt::MouseButton butt
     endEnclosure();
     if (button != Qt::RightButton)
         return;
-    const auto &persons = m_state.genogram.Disp_list;
+    const auto &persons = m_state.genogram.persons;
     for (size_t i = 0; i < persons.size(); ++i)
-        if (GenogramEditing::hits(persons[i], pixel, HitBox::AddRelative) &&
-            Relatives::canServeAsBase(persons[i].Cast_sel))
+        if (GenogramEditing::hits(persons[i], pixel, HitBox::AddRelative) && Relatives::canServeAsBase(persons[i].code))
             openAddRelative(i);
 }
 
 void GenogramPanel::openRelativeByDoubleClick(const QPoint &pixel)
 {
     endEnclosure();
-    const auto &persons = m_state.genogram.Disp_list;
+    const auto &persons = m_state.genogram.persons;
     for (size_t i = 0; i < persons.size(); ++i)
-        if (GenogramEditing::hits(persons[i], pixel, HitBox::AddRelative) &&
-            Relatives::canServeAsBase(persons[i].Cast_sel))
+        if (GenogramEditing::hits(persons[i], pixel, HitBox::AddRelative) && Relatives::canServeAsBase(persons[i].code))
             openAddRelative(i);
 }
 
 void GenogramPanel::openAddRelative(size_t slot)
 {
-    const DispData &base = m_state.genogram.Disp_list[slot];
-    m_lastBaseCastId = base.Cast_no;
-    emit addRelativeRequested(Relatives::Base{base.Cast_sel, base.Cast_no, QPoint(base.X, base.Y)});
+    const DrawnPerson &base = m_state.genogram.persons[slot];
+    m_lastBaseCastId = base.castId;
+    emit addRelativeRequested(Relatives::Base{base.code, base.castId, QPoint(base.x, base.y)});
 }
 
 void GenogramPanel::selectPerson(const QPoint &pixel)
@@ -161,11 +159,11 @@ void GenogramPanel::selectPerson(const QPoint &pixel)
     if (m_mode == Mode::Enclosing)
         return;
     emit selectionReset();
-    for (const DispData &person : m_state.genogram.Disp_list) {
+    for (const DrawnPerson &person : m_state.genogram.persons) {
         if (!GenogramEditing::hits(person, pixel, HitBox::Select))
             continue;
-        m_cursorCastId = person.Cast_no;
-        emit personSelected(person.Cast_no);
+        m_cursorCastId = person.castId;
+        emit personSelected(person.castId);
         m_keyTarget->setFocus();
         return;
     }

@@ -8,12 +8,12 @@
 
 namespace GenogramEditing {
 
-bool hits(const DispData &person, const QPoint &point, HitBox box)
+bool hits(const DrawnPerson &person, const QPoint &point, HitBox box)
 {
     const int halfWidth = box == HitBox::Select ? 25 : 40;
     const int below = box == HitBox::AddRelative ? 40 : 50;
-    return point.x() >= person.X - halfWidth && point.x() <= person.X + halfWidth && point.y() >= person.Y - 40 &&
-           point.y() <= person.Y + below;
+    return point.x() >= person.x - halfWidth && point.x() <= person.x + halfWidth && point.y() >= person.y - 40 &&
+           point.y() <= person.y + below;
 }
 
 QPoint dropPoint(const QPoint &released)
@@ -75,9 +75,9 @@ void shiftHousehold(Database &db, int setaiId, int dx, int dy)
 void saveRows(Database &db, const GenogramScene &aligned)
 {
     db.inTransaction([&] {
-        for (const DispData &person : aligned.Disp_list)
-            if (person.Y != 0)
-                db.execute(QStringLiteral("UPDATE CAST_D SET PNT_Y = ? WHERE ID = ?"), {person.Y, person.Cast_no});
+        for (const DrawnPerson &person : aligned.persons)
+            if (person.y != 0)
+                db.execute(QStringLiteral("UPDATE CAST_D SET PNT_Y = ? WHERE ID = ?"), {person.y, person.castId});
     });
 }
 

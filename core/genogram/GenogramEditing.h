@@ -16,7 +16,7 @@ enum class HitBox {
     Select,      // click: ±25 across, 40 above to 50 below
 };
 
-bool hits(const DispData &person, const QPoint &point, HitBox box);
+bool hits(const DrawnPerson &person, const QPoint &point, HitBox box);
 
 // Where a person dropped at a point of the canvas lands: the point itself, pulled back so
 // that the whole symbol stays on the canvas.

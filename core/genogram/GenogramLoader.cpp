@@ -99,29 +99,28 @@ void widen(Extent &extent, int x, int y)
         extent.Bottom = y + 80;
 }
 
-DispData toDispData(const Record &row, const QDateTime &now)
+DrawnPerson toDispData(const Record &row, const QDateTime &now)
 {
-    DispData p;
-    p.ID = p.Cast_no = row.integer("CAST_ID");
-    p.Taisyousya = row.integer("MAIN");
-    p.Name_disp = row.integer("NAME_DISP");
-    p.Rikon = row.integer("RIKON_FLAG");
-    p.Bekkyo = row.integer("BEKKYO_FLAG");
-    p.Sibou = row.integer("SIBOU_FLAG");
-    p.SyousaiFumei = row.integer("SYOUSAIFUMEI_FLAG");
-    p.Tyusyaku = row.text("TYUSYAKU");
-    p.Sex = row.text("SEX");
-    p.Cast_sel = row.integer("CAST_SEL");
-    p.X = row.integer("PNT_X");
-    if (p.Cast_sel == OtherRelated) {
-        p.Kankeimoto1 = row.integer("KANKEI_MOTO_ID_1");
-        p.Kankeimoto2 = row.integer("KANKEI_MOTO_ID_2");
+    DrawnPerson p;
+    p.rowId = p.castId = row.integer("CAST_ID");
+    p.central = row.integer("MAIN") == 1;
+    p.showName = row.integer("NAME_DISP") == 1;
+    p.divorced = row.integer("RIKON_FLAG") == 1;
+    p.separated = row.integer("BEKKYO_FLAG") == 1;
+    p.deceased = row.integer("SIBOU_FLAG") == 1;
+    p.detailsUnknown = row.integer("SYOUSAIFUMEI_FLAG") == 1;
+    p.annotation = row.text("TYUSYAKU");
+    p.sex = row.text("SEX");
+    p.code = row.integer("CAST_SEL");
+    p.x = row.integer("PNT_X");
+    if (p.code == OtherRelated) {
+        p.relationSource1 = row.integer("KANKEI_MOTO_ID_1");
+        p.relationSource2 = row.integer("KANKEI_MOTO_ID_2");
     }
-    p.Sinken = isDescendant(p.Cast_sel) ? row.integer("SINKEN") : -1;
-    p.Brush_style = 0;
-    p.Brush_color = p.Sibou == 1 ? 0xFFCFCFCF : 0xFFFFFFFF;
-    p.Age = ageOn(row.date("B_DAY"), now);
-    p.Name = p.Name_disp == 1 ? row.text("NAME") : QString();
+    p.custody = isDescendant(p.code) ? row.integer("SINKEN") : -1;
+    p.fill = p.deceased ? 0xFFCFCFCF : 0xFFFFFFFF;
+    p.age = ageOn(row.date("B_DAY"), now);
+    p.name = p.showName ? row.text("NAME") : QString();
     return p;
 }
 
@@ -174,19 +173,19 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const 
                                                "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME, ZOKUGAR "
                                                "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
                                 {setaiId});
-    data.Disp_list.reserve(rows.size());
+    data.persons.reserve(rows.size());
     for (const Record &row : rows) {
-        DispData p = toDispData(row, now);
-        p.Pen_color = penColorOf(p.Cast_sel);
+        DrawnPerson p = toDispData(row, now);
+        p.penColour = penColorOf(p.code);
         const int storedY = row.integer("PNT_Y");
-        const auto group = rowGroupOf(p.Cast_sel);
+        const auto group = rowGroupOf(p.code);
         if (group)
-            applyRowRule(data.Row_Y, *group, storedY);
-        p.Y = alignRows && group ? data.Row_Y[size_t(group->rowClass)] : storedY;
-        widen(data.Genogram_Extent, p.X, p.Y);
-        stored.insert(p.ID, Stored{!row.isNull("PNT_X"), QPoint(p.X, storedY)});
-        data.members.push_back({row.text("NAME"), row.text("ZOKUGAR"), p.ID});
-        data.Disp_list.push_back(std::move(p));
+            applyRowRule(data.rowY, *group, storedY);
+        p.y = alignRows && group ? data.rowY[size_t(group->rowClass)] : storedY;
+        widen(data.extent, p.x, p.y);
+        stored.insert(p.rowId, Stored{!row.isNull("PNT_X"), QPoint(p.x, storedY)});
+        data.members.push_back({row.text("NAME"), row.text("ZOKUGAR"), p.rowId});
+        data.persons.push_back(std::move(p));
     }
 
     // Relation rows are made with the household's id, and both persons must belong to it.

@@ -89,13 +89,13 @@ public:
     void draw()
     {
         m_pen = m_familyPen;
-        for (const DispData &p : m_data.Disp_list) {
-            if (isChildGeneration(p.Cast_sel)) {
-                m_childRowY = p.Y;
+        for (const DrawnPerson &p : m_data.persons) {
+            if (isChildGeneration(p.code)) {
+                m_childRowY = p.y;
                 break;
             }
         }
-        for (const DispData &p : m_data.Disp_list)
+        for (const DrawnPerson &p : m_data.persons)
             drawSlashes(p, drawPerson(p));
         drawChildrenOfOtherPartners();
     }
@@ -114,39 +114,39 @@ private:
         m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
 
-    const DispData *find(int code) const
+    const DrawnPerson *find(int code) const
     {
-        for (const DispData &p : m_data.Disp_list)
-            if (p.Cast_sel == code)
+        for (const DrawnPerson &p : m_data.persons)
+            if (p.code == code)
                 return &p;
         return nullptr;
     }
 
     // A partner line at the person's middle level to its partner's x, dropping into the
     // partner's symbol.
-    MarkSide toPartner(const DispData &p, int partnerCode, MarkSide side)
+    MarkSide toPartner(const DrawnPerson &p, int partnerCode, MarkSide side)
     {
-        const DispData *partner = find(partnerCode);
+        const DrawnPerson *partner = find(partnerCode);
         if (!partner)
             return MarkSide::None;
-        segment(p.X, p.Y + 25, partner->X, p.Y + 25);
-        segment(partner->X, p.Y + 25, partner->X, partner->Y + 25);
+        segment(p.x, p.y + 25, partner->x, p.y + 25);
+        segment(partner->x, p.y + 25, partner->x, partner->y + 25);
         return side;
     }
 
-    MarkSide drawPerson(const DispData &p)
+    MarkSide drawPerson(const DrawnPerson &p)
     {
-        const int code = p.Cast_sel;
+        const int code = p.code;
         const int descentX = m_data.descent.x();
         if (isChildGeneration(code)) {
             m_pen = solidPen(0xFF000000, 2);
-            segment(p.X, p.Y + 25, p.X, p.Y - 25);
-            segment(p.X, p.Y - 25, descentX, p.Y - 25);
+            segment(p.x, p.y + 25, p.x, p.y - 25);
+            segment(p.x, p.y - 25, descentX, p.y - 25);
             return MarkSide::Descendant;
         }
         if (code == Father || code == Mother) {
-            segment(p.X, p.Y + 25, descentX, p.Y + 25);
-            const int startY = p.Y + 25;
+            segment(p.x, p.y + 25, descentX, p.y + 25);
+            const int startY = p.y + 25;
             int endY = m_childRowY - 25;
             if (endY < 0)
                 endY = startY;
@@ -154,19 +154,19 @@ private:
             return code == Father ? MarkSide::LeftPartner : MarkSide::RightPartner;
         }
         if (isFathersSibling(code) || isMothersSibling(code)) {
-            if (const DispData *parent = find(isFathersSibling(code) ? Father : Mother)) {
-                segment(p.X, p.Y + 25, p.X, p.Y - 25);
-                segment(p.X, p.Y - 25, parent->X, p.Y - 25);
-                segment(parent->X, p.Y - 25, parent->X, parent->Y + 25);
+            if (const DrawnPerson *parent = find(isFathersSibling(code) ? Father : Mother)) {
+                segment(p.x, p.y + 25, p.x, p.y - 25);
+                segment(p.x, p.y - 25, parent->x, p.y - 25);
+                segment(parent->x, p.y - 25, parent->x, parent->y + 25);
             }
             return MarkSide::None;
         }
         if (isFathersOtherWife(code) || isMothersOtherHusband(code)) {
             const bool wife = isFathersOtherWife(code);
             auto &anchors = wife ? m_wifeAnchors : m_husbandAnchors;
-            const int y = p.Y + 25 + 4 * int(anchors.size());
-            segment(p.X, y, wife ? descentX - 100 : descentX + 100, y);
-            anchors.push_back({code, wife ? p.X + 50 : p.X - 50, y});
+            const int y = p.y + 25 + 4 * int(anchors.size());
+            segment(p.x, y, wife ? descentX - 100 : descentX + 100, y);
+            anchors.push_back({code, wife ? p.x + 50 : p.x - 50, y});
             return wife ? MarkSide::LeftPartner : MarkSide::RightPartner;
         }
         if (isFathersParent(code))
@@ -181,12 +181,12 @@ private:
             const bool fathersSide = code <= 1900;
             if (endsInZero(code))
                 return toPartner(p, code / 10, fathersSide ? MarkSide::LeftPartner : MarkSide::RightPartner);
-            if (const DispData *q = find(code / 10 * 10)) {
-                const int qx = fathersSide ? q->X + 40 : q->X - 40;
-                segment(p.X, p.Y + 25, p.X, p.Y - 25);
-                segment(p.X, p.Y - 25, qx, p.Y - 25);
-                segment(qx, p.Y - 25, qx, q->Y + 25);
-                segment(qx, q->Y + 25, q->X, q->Y + 25);
+            if (const DrawnPerson *q = find(code / 10 * 10)) {
+                const int qx = fathersSide ? q->x + 40 : q->x - 40;
+                segment(p.x, p.y + 25, p.x, p.y - 25);
+                segment(p.x, p.y - 25, qx, p.y - 25);
+                segment(qx, p.y - 25, qx, q->y + 25);
+                segment(qx, q->y + 25, q->x, q->y + 25);
             }
             return MarkSide::None;
         }
@@ -197,45 +197,45 @@ private:
         return MarkSide::None;
     }
 
-    void drawOtherRelated(const DispData &p)
+    void drawOtherRelated(const DrawnPerson &p)
     {
         m_pen.setColor(QColor::fromRgba(0xFF000000));
-        if (p.Kankeimoto1 == 0 || p.Kankeimoto2 == 0)
+        if (p.relationSource1 == 0 || p.relationSource2 == 0)
             return;
         // A source that no longer exists leaves nothing to draw towards.
-        const auto a = m_data.storedPositions.constFind(p.Kankeimoto1);
-        const auto b = m_data.storedPositions.constFind(p.Kankeimoto2);
+        const auto a = m_data.storedPositions.constFind(p.relationSource1);
+        const auto b = m_data.storedPositions.constFind(p.relationSource2);
         if (a == m_data.storedPositions.cend() || b == m_data.storedPositions.cend())
             return;
         const QPoint first = *a;
         const QPoint second = *b;
-        const bool below = p.Y > first.y() && p.Y > second.y();
+        const bool below = p.y > first.y() && p.y > second.y();
         const int d = below ? 45 : -45;
         const QPoint lower = second.y() > first.y() ? second : first;
         const QPoint upper = second.y() > first.y() ? first : second;
         const int t = lower.y() + d;
-        const int e = below ? -(std::abs(lower.y() - p.Y) / 2) : std::abs(upper.y() - p.Y) / 2 - 10;
-        const int h = p.Y + 35 + e;
+        const int e = below ? -(std::abs(lower.y() - p.y) / 2) : std::abs(upper.y() - p.y) / 2 - 10;
+        const int h = p.y + 35 + e;
         const int m = (first.x() + second.x()) / 2;
-        segment(p.X, p.Y + 35, p.X, h);
+        segment(p.x, p.y + 35, p.x, h);
         segment(m, h, m, t + 35);
         segment(upper.x(), upper.y() + 35, upper.x(), t + 35);
-        segment(p.X, h, upper.x(), h);
+        segment(p.x, h, upper.x(), h);
     }
 
     // One slash means separated, two mean divorced.
-    void drawSlashes(const DispData &p, MarkSide side)
+    void drawSlashes(const DrawnPerson &p, MarkSide side)
     {
-        if ((p.Rikon != 1 && p.Bekkyo != 1) || side == MarkSide::None)
+        if ((!p.divorced && !p.separated) || side == MarkSide::None)
             return;
         const QPoint offset = side == MarkSide::LeftPartner    ? QPoint(30, 17)
                               : side == MarkSide::RightPartner ? QPoint(-44, 17)
                                                                : QPoint(-8, -20);
-        const int x = p.X + offset.x();
-        const int y = p.Y + offset.y();
+        const int x = p.x + offset.x();
+        const int y = p.y + offset.y();
         m_pen = solidPen(0xFF000000, 1);
         segment(x, y, x + 12, y + 15);
-        if (p.Rikon == 1)
+        if (p.divorced)
             segment(x + 4, y, x + 16, y + 15);
         m_pen = m_familyPen;
     }
@@ -243,18 +243,18 @@ private:
     // Children of other partners hang from their parent's own marriage line.
     void drawChildrenOfOtherPartners()
     {
-        for (const DispData &p : m_data.Disp_list) {
-            if (p.Cast_sel < 111 || p.Cast_sel > 299 || endsInZero(p.Cast_sel))
+        for (const DrawnPerson &p : m_data.persons) {
+            if (p.code < 111 || p.code > 299 || endsInZero(p.code))
                 continue;
-            const int parentCode = p.Cast_sel / 10 * 10;
+            const int parentCode = p.code / 10 * 10;
             const Anchor *anchor = findAnchor(m_wifeAnchors, parentCode);
             if (!anchor)
                 anchor = findAnchor(m_husbandAnchors, parentCode);
             if (!anchor)
                 continue;
-            segment(p.X, p.Y + 25, p.X, p.Y - 25);
-            segment(p.X, p.Y - 25, anchor->x, p.Y - 25);
-            segment(anchor->x, p.Y - 25, anchor->x, anchor->y);
+            segment(p.x, p.y + 25, p.x, p.y - 25);
+            segment(p.x, p.y - 25, anchor->x, p.y - 25);
+            segment(anchor->x, p.y - 25, anchor->x, anchor->y);
         }
     }
 

@@ -11,28 +11,27 @@
 #include <vector>
 
 // One person as the drawings see it.
-struct DispData {
-    int Cast_sel = 0;
-    int Cast_no = 0;
-    int X = 0;
-    int Y = 0;
-    QRgb Pen_color = 0;
-    QRgb Brush_color = 0xFFFFFFFF;
-    int Brush_style = 0;
-    QString Name;
-    int Age = -1;
-    QString Sex;
-    int Sibou = 0;
-    int ID = 0;
-    int SyousaiFumei = 0;
-    int Taisyousya = 0;
-    int Name_disp = 0;
-    int Rikon = 0;
-    int Bekkyo = 0;
-    int Sinken = -1;
-    int Kankeimoto1 = 0;
-    int Kankeimoto2 = 0;
-    QString Tyusyaku;
+struct DrawnPerson {
+    int code = 0;   // the relationship position code, CAST_SEL
+    int castId = 0; // CAST_ID
+    int rowId = 0;  // ID, equal to CAST_ID by the data model
+    int x = 0;      // the top-centre of the 50 x 50 symbol
+    int y = 0;
+    QRgb penColour = 0;          // by group; not drawn on the genogram
+    QRgb fill = 0xFFFFFFFF;      // grey for the deceased
+    QString name;                // empty unless shown
+    int age = -1;                // whole years on the drawing's day; -1 without a birth date
+    QString sex;                 // "男", "女" or anything else (a triangle)
+    bool central = false;        // MAIN: the central person, with an inner outline
+    bool showName = false;       // NAME_DISP
+    bool deceased = false;       // SIBOU_FLAG
+    bool detailsUnknown = false; // SYOUSAIFUMEI_FLAG: a dotted outline
+    bool divorced = false;       // RIKON_FLAG: two slashes on the partner line
+    bool separated = false;      // BEKKYO_FLAG: one slash
+    int custody = -1;            // SINKEN 0 … 3 for a descendant, -1 for others
+    int relationSource1 = 0;     // the persons a related person outside the family hangs from
+    int relationSource2 = 0;
+    QString annotation; // TYUSYAKU
 };
 
 // Model-unit bounds around all loaded persons (used to crop clipboard pictures).
@@ -69,9 +68,9 @@ struct GenogramScene {
     static constexpr int RowCount = 61;
     static constexpr int ParentsRow = 2; // the row class of the father and the mother
 
-    std::vector<DispData> Disp_list; // in table order; Disp_count is its size
-    std::array<int, RowCount> Row_Y{};
-    Extent Genogram_Extent;
+    std::vector<DrawnPerson> persons; // in table order; Disp_count is its size
+    std::array<int, RowCount> rowY{};
+    Extent extent;
     std::vector<RelationLine> relations;
     // Stored positions of every person of the household by CAST_ID, where relation
     // sources of other related persons are looked up.
@@ -81,9 +80,9 @@ struct GenogramScene {
     std::vector<QPoint> enclosure;    // the household enclosure's clicks, in order
     QPoint descent = StandardDescent; // where the parents' descent line drops
 
-    int Disp_count() const { return int(Disp_list.size()); }
+    int personCount() const { return int(persons.size()); }
     // The parents' row as drawn, 0 while there are no parents.
-    int parentsRowY() const { return Row_Y[ParentsRow]; }
+    int parentsRowY() const { return rowY[ParentsRow]; }
     // The shown name of the household's first person; empty when it is not shown.
-    QString targetName() const { return Disp_list.empty() ? QString() : Disp_list.front().Name; }
+    QString targetName() const { return persons.empty() ? QString() : persons.front().name; }
 };

@@ -20,11 +20,11 @@ const QString DiagramFontFamily = QStringLiteral("IPAexGothic");
 
 enum class Shape { Square, Circle, Triangle };
 
-Shape shapeOf(const DispData &p)
+Shape shapeOf(const DrawnPerson &p)
 {
-    if (p.Sex == QStringLiteral("男"))
+    if (p.sex == QStringLiteral("男"))
         return Shape::Square;
-    if (p.Sex == QStringLiteral("女"))
+    if (p.sex == QStringLiteral("女"))
         return Shape::Circle;
     return Shape::Triangle;
 }
@@ -67,43 +67,43 @@ private:
 
 // The symbol of a person: square, circle or triangle with its fill and outline, and the
 // central person's inner outline.
-void drawShape(Canvas &canvas, const DispData &p)
+void drawShape(Canvas &canvas, const DrawnPerson &p)
 {
     QPainter &painter = canvas.painter();
     // Details unknown dot the outline of circle and triangle; a square's outline follows its
     // brush style, which is solid.
-    const Qt::PenStyle unknownStyle = p.SyousaiFumei == 1 ? Qt::DotLine : Qt::SolidLine;
-    const QRectF box = canvas.rect(p.X - 25, p.Y, p.X + 25, p.Y + 50);
+    const Qt::PenStyle unknownStyle = p.detailsUnknown ? Qt::DotLine : Qt::SolidLine;
+    const QRectF box = canvas.rect(p.x - 25, p.y, p.x + 25, p.y + 50);
     const Shape shape = shapeOf(p);
     switch (shape) {
     case Shape::Square:
-        painter.fillRect(box, QColor::fromRgba(p.Brush_color));
-        canvas.outline(Black, 2, p.Brush_style == 0 ? Qt::SolidLine : Qt::DotLine, [&] { painter.drawRect(box); });
+        painter.fillRect(box, QColor::fromRgba(p.fill));
+        canvas.outline(Black, 2, Qt::SolidLine, [&] { painter.drawRect(box); });
         break;
     case Shape::Circle:
-        canvas.fill(QColor::fromRgba(p.Brush_color), [&] { painter.drawEllipse(box); });
+        canvas.fill(QColor::fromRgba(p.fill), [&] { painter.drawEllipse(box); });
         canvas.outline(Black, 2, unknownStyle, [&] { painter.drawEllipse(box); });
         break;
     case Shape::Triangle: {
         // The triangle is always white, and has one outline thickness whoever was drawn
         // before it.
-        const QPolygonF triangle = canvas.polygon({{p.X, p.Y}, {p.X - 25, p.Y + 50}, {p.X + 25, p.Y + 50}});
+        const QPolygonF triangle = canvas.polygon({{p.x, p.y}, {p.x - 25, p.y + 50}, {p.x + 25, p.y + 50}});
         canvas.fill(White, [&] { painter.drawPolygon(triangle); });
         canvas.outline(Black, 2, unknownStyle, [&] { painter.drawPolygon(triangle); });
         break;
     }
     }
-    if (p.Taisyousya != 1)
+    if (!p.central)
         return;
 
     // The inner outline: 4 in at the top and left, 5 (square) or 4 in at the right and
     // bottom.
-    const qreal left = canvas.at(p.X - 25, 0, 4).x();
-    const qreal top = canvas.at(0, p.Y, 0, 4).y();
+    const qreal left = canvas.at(p.x - 25, 0, 4).x();
+    const qreal top = canvas.at(0, p.y, 0, 4).y();
     switch (shape) {
     case Shape::Square: {
-        const qreal right = canvas.at(p.X + 25, 0, -5).x();
-        const qreal bottom = canvas.at(0, p.Y + 50, 0, -5).y();
+        const qreal right = canvas.at(p.x + 25, 0, -5).x();
+        const qreal bottom = canvas.at(0, p.y + 50, 0, -5).y();
         canvas.outline(Black, 1, Qt::SolidLine, [&] {
             painter.drawLine(QPointF(left, top), QPointF(right, top));
             painter.drawLine(QPointF(right, top), QPointF(right, bottom));
@@ -113,13 +113,13 @@ void drawShape(Canvas &canvas, const DispData &p)
         break;
     }
     case Shape::Circle: {
-        const QRectF inner(QPointF(left, top), canvas.at(p.X + 25, p.Y + 50, -4, -4));
+        const QRectF inner(QPointF(left, top), canvas.at(p.x + 25, p.y + 50, -4, -4));
         canvas.outline(Black, 1, Qt::SolidLine, [&] { painter.drawEllipse(inner); });
         break;
     }
     case Shape::Triangle: {
-        const QPolygonF inner{canvas.at(p.X, p.Y, 0, 4), QPointF(left, canvas.at(0, p.Y + 50, 0, -4).y()),
-                              canvas.at(p.X + 25, p.Y + 50, -4, -4)};
+        const QPolygonF inner{canvas.at(p.x, p.y, 0, 4), QPointF(left, canvas.at(0, p.y + 50, 0, -4).y()),
+                              canvas.at(p.x + 25, p.y + 50, -4, -4)};
         canvas.fill(White, [&] { painter.drawPolygon(inner); });
         canvas.outline(Black, 1, Qt::SolidLine, [&] { painter.drawPolygon(inner); });
         break;
@@ -128,17 +128,16 @@ void drawShape(Canvas &canvas, const DispData &p)
 }
 
 // The symbol drawn through a cached picture: the same pixels, once per kind of symbol.
-void drawShapeSprite(QPainter &painter, const DispData &p)
+void drawShapeSprite(QPainter &painter, const DrawnPerson &p)
 {
     // Room around the 50 x 50 box for the outline's half width and antialiasing.
     constexpr int Margin = 4;
-    const QPoint topCentre(p.X, p.Y);
+    const QPoint topCentre(p.x, p.y);
     const QString key = QStringLiteral("shape\x1f%1\x1f%2\x1f%3\x1f%4\x1f%5")
                             .arg(int(shapeOf(p)))
-                            .arg(p.Brush_color)
-                            .arg(p.Brush_style)
-                            .arg(p.SyousaiFumei == 1 ? 1 : 0)
-                            .arg(p.Taisyousya == 1 ? 1 : 0);
+                            .arg(p.fill)
+                            .arg(p.detailsUnknown ? 1 : 0)
+                            .arg(p.central ? 1 : 0);
     const Sprites::Sprite sprite = Sprites::cached(key, [&] {
         Sprites::Sprite rendered{QImage(50 + 2 * Margin, 50 + 2 * Margin, QImage::Format_ARGB32_Premultiplied),
                                  QPoint(-25 - Margin, -Margin)};
@@ -160,7 +159,7 @@ public:
         m_font.setPixelSize(12);
     }
 
-    void draw(const DispData &p)
+    void draw(const DrawnPerson &p)
     {
         // At one model unit per pixel, on whole pixels, every symbol of a kind looks the
         // same, so it is drawn from a cached picture; other transforms draw it in place.
@@ -169,31 +168,31 @@ public:
         else
             drawShape(m_canvas, p);
         drawCustody(p);
-        if (p.Age != -1)
-            drawText(m_canvas.rect(p.X - 7, p.Y + 7, p.X + 100, p.Y + 40), QString::number(p.Age), false,
+        if (p.age != -1)
+            drawText(m_canvas.rect(p.x - 7, p.y + 7, p.x + 100, p.y + 40), QString::number(p.age), false,
                      {{{0, 0}, BlueRgb}});
-        if (p.Name_disp == 1)
-            drawHaloText(m_canvas.rect(p.X + 4, p.Y - 20, p.X + 100, p.Y), p.Name, false);
-        drawHaloText(m_canvas.rect(p.X - 50, p.Y + 20, p.X + 60, p.Y + 100), p.Tyusyaku, true);
+        if (p.showName)
+            drawHaloText(m_canvas.rect(p.x + 4, p.y - 20, p.x + 100, p.y), p.name, false);
+        drawHaloText(m_canvas.rect(p.x - 50, p.y + 20, p.x + 60, p.y + 100), p.annotation, true);
     }
 
 private:
-    void drawCustody(const DispData &p)
+    void drawCustody(const DrawnPerson &p)
     {
         QPainter &painter = m_canvas.painter();
-        switch (p.Sinken) {
+        switch (p.custody) {
         case 1: // 母親: small red circle
             m_canvas.outline(QColor::fromRgba(0xFFFF0000), 2, Qt::SolidLine,
-                             [&] { painter.drawEllipse(m_canvas.rect(p.X - 6, p.Y + 31, p.X + 7, p.Y + 44)); });
+                             [&] { painter.drawEllipse(m_canvas.rect(p.x - 6, p.y + 31, p.x + 7, p.y + 44)); });
             break;
         case 2: { // 父親: small square filled like the symbol
-            const QRectF square = m_canvas.rect(p.X - 5, p.Y + 33, p.X + 6, p.Y + 44);
-            painter.fillRect(square, QColor::fromRgba(p.Brush_color));
+            const QRectF square = m_canvas.rect(p.x - 5, p.y + 33, p.x + 6, p.y + 44);
+            painter.fillRect(square, QColor::fromRgba(p.fill));
             m_canvas.outline(QColor::fromRgba(0xFF008080), 1, Qt::SolidLine, [&] { painter.drawRect(square); });
             break;
         }
         case 3: { // 不明: small white triangle
-            const QPolygonF triangle = m_canvas.polygon({{p.X, p.Y + 32}, {p.X - 5, p.Y + 43}, {p.X + 6, p.Y + 43}});
+            const QPolygonF triangle = m_canvas.polygon({{p.x, p.y + 32}, {p.x - 5, p.y + 43}, {p.x + 6, p.y + 43}});
             m_canvas.fill(White, [&] { painter.drawPolygon(triangle); });
             m_canvas.outline(Black, 1, Qt::SolidLine, [&] { painter.drawPolygon(triangle); });
             break;
@@ -240,7 +239,7 @@ private:
 void drawSymbols(QPainter &painter, const GenogramScene &data, const PaintOptions &)
 {
     Symbols symbols(painter);
-    for (const DispData &p : data.Disp_list)
+    for (const DrawnPerson &p : data.persons)
         symbols.draw(p);
 }
 

@@ -61,26 +61,26 @@ void TestGenogramLoader::loadsEveryPersonAsTheDrawingsSeeIt()
         h.add(5, 10 * i, 600);
     const GenogramScene data = h.load();
 
-    QCOMPARE(data.Disp_count(), 45); // no cap at 41
-    const DispData &child = data.Disp_list[0];
-    QCOMPARE(child.Name, QString());
+    QCOMPARE(data.personCount(), 45); // no cap at 41
+    const DrawnPerson &child = data.persons[0];
+    QCOMPARE(child.name, QString());
     QCOMPARE(data.targetName(), QString());
-    QCOMPARE(child.Taisyousya, 1);
-    QCOMPARE(child.Sinken, 2);
-    QCOMPARE(child.Brush_color, 0xFFCFCFCFu);
-    QCOMPARE(child.Age, -1);
-    const DispData &father = data.Disp_list[1];
-    QCOMPARE(father.Name, QStringLiteral("一郎"));
-    QCOMPARE(father.Sinken, -1);
-    QCOMPARE(father.Rikon, 1);
-    QCOMPARE(father.Brush_color, 0xFFFFFFFFu);
-    QCOMPARE(data.Disp_list[2].Sinken, 1);
-    QCOMPARE(data.Disp_list[2].Kankeimoto1, 0); // read for related persons only
-    const DispData &related = data.Disp_list[3];
-    QCOMPARE(related.Kankeimoto1, 1);
-    QCOMPARE(related.Kankeimoto2, 2);
-    QCOMPARE(related.Tyusyaku, QStringLiteral("友人"));
-    QCOMPARE(data.Disp_list[44].X, 400);
+    QVERIFY(child.central);
+    QCOMPARE(child.custody, 2);
+    QCOMPARE(child.fill, 0xFFCFCFCFu);
+    QCOMPARE(child.age, -1);
+    const DrawnPerson &father = data.persons[1];
+    QCOMPARE(father.name, QStringLiteral("一郎"));
+    QCOMPARE(father.custody, -1);
+    QVERIFY(father.divorced);
+    QCOMPARE(father.fill, 0xFFFFFFFFu);
+    QCOMPARE(data.persons[2].custody, 1);
+    QCOMPARE(data.persons[2].relationSource1, 0); // read for related persons only
+    const DrawnPerson &related = data.persons[3];
+    QCOMPARE(related.relationSource1, 1);
+    QCOMPARE(related.relationSource2, 2);
+    QCOMPARE(related.annotation, QStringLiteral("友人"));
+    QCOMPARE(data.persons[44].x, 400);
 }
 
 void TestGenogramLoader::ageCountsYearsOf36525Days_data()
@@ -100,7 +100,7 @@ void TestGenogramLoader::ageCountsYearsOf36525Days()
     QCOMPARE(ageOn(birth, Now), age);
     Household h;
     h.add(0, 380, 450, {{"B_DAY", birth.isValid() ? QVariant(birth) : QVariant(QMetaType::fromType<QDate>())}});
-    QCOMPARE(h.load().Disp_list[0].Age, age);
+    QCOMPARE(h.load().persons[0].age, age);
 }
 
 void TestGenogramLoader::rowAlignment_data()
@@ -134,8 +134,8 @@ void TestGenogramLoader::rowAlignment()
     const GenogramScene aligned = h.load(true);
     const GenogramScene stored = h.load(false);
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        QCOMPARE(aligned.Disp_list[size_t(i)].Y, alignedY[i]);
-        QCOMPARE(stored.Disp_list[size_t(i)].Y, storedY[i]);
+        QCOMPARE(aligned.persons[size_t(i)].y, alignedY[i]);
+        QCOMPARE(stored.persons[size_t(i)].y, storedY[i]);
     }
 }
 
@@ -144,7 +144,7 @@ void TestGenogramLoader::extentWidensAroundPersons()
     Household h;
     h.add(0, 100, 200);
     h.add(1, 300, 400);
-    const Extent extent = h.load().Genogram_Extent;
+    const Extent extent = h.load().extent;
     QCOMPARE(extent.Left, 40);
     QCOMPARE(extent.Top, 170);
     QCOMPARE(extent.Right, 360);
@@ -175,7 +175,7 @@ void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
     QCOMPARE(data.relations[0].second, QPoint(380, 450));
     QCOMPARE(data.relations[1].first, QPoint(100, 260));
     // Loading reads only: the person stays where it is stored.
-    QCOMPARE(data.Disp_list[2].X, -20);
+    QCOMPARE(data.persons[2].x, -20);
     QCOMPARE(h.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE ID = ?", {moved})->integer("PNT_X"), -20);
 }
 

@@ -15,27 +15,27 @@ constexpr QRgb FamilyTeal = 0xFF284D5E;
 constexpr QRgb Blue = 0xFF0000FF;
 constexpr QRgb Red = 0xFFFF0000;
 
-DispData person(int code, int x, int y, const char *sex = "男", const std::function<void(DispData &)> &more = {})
+DrawnPerson person(int code, int x, int y, const char *sex = "男", const std::function<void(DrawnPerson &)> &more = {})
 {
-    DispData p;
-    p.Cast_sel = code;
-    p.X = x;
-    p.Y = y;
-    p.Sex = QString::fromUtf8(sex);
+    DrawnPerson p;
+    p.code = code;
+    p.x = x;
+    p.y = y;
+    p.sex = QString::fromUtf8(sex);
     if (more)
         more(p);
     return p;
 }
 
-GenogramScene household(std::vector<DispData> persons, std::vector<RelationLine> relations = {})
+GenogramScene household(std::vector<DrawnPerson> persons, std::vector<RelationLine> relations = {})
 {
     GenogramScene data;
     int id = 0;
-    for (DispData &p : persons) {
-        p.ID = p.Cast_no = ++id;
-        data.storedPositions.insert(p.ID, QPoint(p.X, p.Y));
+    for (DrawnPerson &p : persons) {
+        p.rowId = p.castId = ++id;
+        data.storedPositions.insert(p.rowId, QPoint(p.x, p.y));
     }
-    data.Disp_list = std::move(persons);
+    data.persons = std::move(persons);
     data.relations = std::move(relations);
     return data;
 }
@@ -79,9 +79,9 @@ void checkProbes(const Scene &scene)
     }
 }
 
-auto central = [](DispData &p) { p.Taisyousya = 1; };
-auto divorced = [](DispData &p) { p.Rikon = 1; };
-auto separated = [](DispData &p) { p.Bekkyo = 1; };
+auto central = [](DrawnPerson &p) { p.central = true; };
+auto divorced = [](DrawnPerson &p) { p.divorced = true; };
+auto separated = [](DrawnPerson &p) { p.separated = true; };
 
 } // namespace
 
@@ -138,17 +138,17 @@ void TestGenogramPainter::familyLines()
         {"other related person between two sources",
          household({person(100, 263, 260), person(200, 463, 260, "女"),
                     person(-1, 620, 300, "女",
-                           [](DispData &p) {
-                               p.Kankeimoto1 = 2;
-                               p.Kankeimoto2 = 1;
+                           [](DrawnPerson &p) {
+                               p.relationSource1 = 2;
+                               p.relationSource2 = 1;
                            })}),
          // Below both sources: T = 305, e = -(40 / 2), h = 315, m = 363, the upper source the father.
          {{{500, 315}, Black}, {{363, 330}, Black}, {{263, 325}, Black}, {{300, 330}, 0}, {{500, 345}, 0}}},
         {"other related person whose source is gone",
          household({person(100, 263, 260), person(-1, 620, 300, "女",
-                                                  [](DispData &p) {
-                                                      p.Kankeimoto1 = 1;
-                                                      p.Kankeimoto2 = 9;
+                                                  [](DrawnPerson &p) {
+                                                      p.relationSource1 = 1;
+                                                      p.relationSource2 = 9;
                                                   })}),
          {{{500, 315}, 0}, {{263, 325}, 0}}},
     };
@@ -191,7 +191,7 @@ void TestGenogramPainter::relationLines()
 void TestGenogramPainter::symbolsAndMarks()
 {
     const auto child = [](int sinken) {
-        return person(5, 380, 450, "男", [sinken](DispData &p) { p.Sinken = sinken; });
+        return person(5, 380, 450, "男", [sinken](DrawnPerson &p) { p.custody = sinken; });
     };
     const Scene scenes[] = {
         {"central boy: inner square 4 in at top and left, 5 at right and bottom",
@@ -208,11 +208,11 @@ void TestGenogramPainter::symbolsAndMarks()
 
 void TestGenogramPainter::fillsAndOutlines()
 {
-    const auto deceased = [](DispData &p) {
-        p.Sibou = 1;
-        p.Brush_color = 0xFFCFCFCF;
+    const auto deceased = [](DrawnPerson &p) {
+        p.deceased = true;
+        p.fill = 0xFFCFCFCF;
     };
-    const auto unknown = [](DispData &p) { p.SyousaiFumei = 1; };
+    const auto unknown = [](DrawnPerson &p) { p.detailsUnknown = true; };
     const QImage image = render(household({person(5, 100, 100, "男", deceased), person(5, 200, 100, "女", deceased),
                                            person(5, 300, 100, "", deceased), person(5, 400, 100, "男")}));
     QCOMPARE(image.pixel(90, 140), 0xFFCFCFCFu);
@@ -250,15 +250,15 @@ void TestGenogramPainter::fillsAndOutlines()
 
 void TestGenogramPainter::textsOfAPerson()
 {
-    const auto withAge = [](int age) { return person(5, 380, 450, "男", [age](DispData &p) { p.Age = age; }); };
+    const auto withAge = [](int age) { return person(5, 380, 450, "男", [age](DrawnPerson &p) { p.age = age; }); };
     const QRect ageBox(373, 462, 20, 24);
     QVERIFY(Pixels::countInk(render(household({withAge(0)})), ageBox, Blue) > 3);
     QCOMPARE(Pixels::countInk(render(household({withAge(-1)})), ageBox, Blue), 0);
 
     // A name crossing a line gets a white halo on it: the line is broken where the text runs.
-    const auto named = [](DispData &p) {
-        p.Name_disp = 1;
-        p.Name = QStringLiteral("山田太郎");
+    const auto named = [](DrawnPerson &p) {
+        p.showName = true;
+        p.name = QStringLiteral("山田太郎");
     };
     const QImage halo = render(household({person(0, 380, 450, "男", named), person(1, 500, 465)}));
     const QRect nameBox(384, 430, 96, 20);
@@ -273,8 +273,8 @@ void TestGenogramPainter::textsOfAPerson()
     QVERIFY(Pixels::hasInk(halo, {470, 440}, Black, 0)); // the line itself, beyond the text
 
     // A long annotation wraps inside its 110-unit box centred on Y + 60.
-    const QImage annotated = render(household({person(5, 380, 450, "男", [](DispData &p) {
-        p.Tyusyaku = QStringLiteral("小学五年生で不登校気味、週に二回ほど欠席している");
+    const QImage annotated = render(household({person(5, 380, 450, "男", [](DrawnPerson &p) {
+        p.annotation = QStringLiteral("小学五年生で不登校気味、週に二回ほど欠席している");
     })}));
     const int above = Pixels::countInk(annotated, QRect(330, 470, 111, 30), Blue);
     const int below = Pixels::countInk(annotated, QRect(330, 515, 111, 35), Blue);
@@ -326,7 +326,7 @@ void TestGenogramPainter::enclosure()
 
 void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
 {
-    std::vector<DispData> persons;
+    std::vector<DrawnPerson> persons;
     for (int i = 0; i < 45; ++i)
         persons.push_back(person(5, 40 + (i % 9) * 80, 40 + (i / 9) * 110));
     const QImage image = render(household(std::move(persons)));
@@ -340,9 +340,9 @@ void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
 void TestGenogramPainter::originAndScaleMoveTheWholePicture()
 {
     GenogramScene scene = household({person(0, 380, 450, "男",
-                                            [](DispData &p) {
-                                                p.Name = "太郎";
-                                                p.Name_disp = 1;
+                                            [](DrawnPerson &p) {
+                                                p.name = "太郎";
+                                                p.showName = true;
                                             }),
                                      person(100, 263, 260), person(200, 463, 260, "女")},
                                     {{0, {263, 260}, {463, 260}}});

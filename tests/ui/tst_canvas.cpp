@@ -80,7 +80,7 @@ void TestCanvas::grabBoxIsWiderThanSelectBox()
     f.press({410, 460});
     f.release({500, 470});
     QCOMPARE(f.stored(1), QPoint(500, 470));
-    QCOMPARE(f.state().genogram.Disp_list[0].X, 500); // redrawn
+    QCOMPARE(f.state().genogram.persons[0].x, 500); // redrawn
 }
 
 void TestCanvas::dropStoresTheReleasePoint()
@@ -153,7 +153,7 @@ void TestCanvas::addingAMotherThroughThePanel()
     QCOMPARE(mother->integer("PNT_X"), 463);
     QCOMPARE(mother->integer("PNT_Y"), 260); // the father's row as drawn
     QCOMPARE(f.state().personId, mother->integer("ID"));
-    QCOMPARE(f.state().genogram.Disp_count(), 4);
+    QCOMPARE(f.state().genogram.personCount(), 4);
 }
 
 void TestCanvas::keysNudgeTheSelectedPerson()
@@ -167,7 +167,7 @@ void TestCanvas::keysNudgeTheSelectedPerson()
     QTest::keyClick(keys, Qt::Key_Left);
     QTest::keyClick(keys, Qt::Key_A);
     QCOMPARE(f.stored(1), QPoint(384, 445));
-    QCOMPARE(f.state().genogram.Disp_list[0].X, 384);
+    QCOMPARE(f.state().genogram.persons[0].x, 384);
 }
 
 void TestCanvas::shiftButtonsMoveEveryone()
@@ -262,7 +262,7 @@ void TestCanvas::detailsRelationsAndDeletion()
     QCOMPARE(f.ui.confirmations.last(), QString("\"一郎\" の情報を全て削除します、よろしいですか？"));
     QVERIFY(!f.t.db().selectFirst("SELECT ID FROM CAST_D WHERE ID = 2"));
     QVERIFY(f.t.db().select("SELECT ID FROM KANKEI_SETAI").empty());
-    QCOMPARE(f.state().genogram.Disp_count(), 2);
+    QCOMPARE(f.state().genogram.personCount(), 2);
     QVERIFY(f.ui.errors.isEmpty());
 }
 
@@ -314,7 +314,7 @@ void TestCanvas::relatedPersonOutsideTheFamily()
     const auto row = f.t.db().selectFirst("SELECT * FROM CAST_D WHERE CAST_SEL = -1");
     QVERIFY(row);
     QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(120, 250));
-    QCOMPARE(f.state().genogram.Disp_count(), 4);
+    QCOMPARE(f.state().genogram.personCount(), 4);
     QCOMPARE(f.state().personId, 0);
 }
 
