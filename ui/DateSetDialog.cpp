@@ -103,8 +103,8 @@ void DateSetDialog::fillYearTable()
     m_years->clear();
     if (yearTable.rows < 1)
         return;
-    m_years->addItems(
-        DateText::yearTable(yearTable.first, yearTable.descending, yearTable.rows, yearTable.withAges, m_clock.today()));
+    m_years->addItems(DateText::yearTable(yearTable.first, yearTable.descending, yearTable.rows, yearTable.withAges,
+                                          m_clock.today()));
 }
 
 void DateSetDialog::jumpToChosenYear()

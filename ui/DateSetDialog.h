@@ -21,7 +21,7 @@ public:
 
     // The year table, set by the caller before the dialog is shown.
     struct YearTable {
-        QDateTime first;        // the first row
+        QDateTime first;         // the first row
         bool descending = false; // each row 12 months earlier, instead of later
         int rows = 0;
         bool withAges = false;

@@ -24,11 +24,6 @@ FirstPersonPlace placeFirstPerson(const NewHousehold &input)
     return input.male ? FirstPersonPlace{100, 380, 260} : FirstPersonPlace{200, 380, 260};
 }
 
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-}
-
 } // namespace
 
 std::vector<HouseholdItem> list(Database &db)

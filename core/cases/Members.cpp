@@ -1,8 +1,8 @@
 #include "cases/Members.h"
 
 #include "data/Database.h"
-#include "genogram/GenogramEditing.h"
 #include "dates/DateText.h"
+#include "genogram/GenogramEditing.h"
 
 namespace Members {
 
@@ -61,7 +61,7 @@ bool save(Database &db, int setaiId, int castId, const Details &d)
                                  ? zokugaraList()[d.zokugaraIndex]
                                  : current->text("ZOKUGAR");
     const QVariant sinken = d.sinken >= 0 && d.sinken <= 3 ? QVariant(d.sinken)
-                            : current->isNull("SINKEN")    ? QVariant(QMetaType::fromType<int>())
+                            : current->isNull("SINKEN")    ? typedNull<int>()
                                                            : QVariant(current->integer("SINKEN"));
     const auto flag = [](bool on) { return on ? 1 : 0; };
     db.inTransaction([&] {
@@ -79,7 +79,7 @@ bool save(Database &db, int setaiId, int castId, const Details &d)
              d.job,
              d.bikou,
              d.tyusyaku,
-             birthDay.isValid() ? QVariant(birthDay) : QVariant(QMetaType::fromType<QDate>()),
+             dateOrNull(birthDay),
              d.sex,
              zokugara,
              sinken,

@@ -104,8 +104,6 @@ const Rule *ruleFor(int baseCastSel, int choice)
 
 const QString Full = QStringLiteral("これ以上追加できません。");
 
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
-
 int countCodes(Database &db, int setaiId, int from, int to)
 {
     return db
@@ -307,8 +305,8 @@ Added add(Database &db, const Household &household, const NewMember &member)
         else if (rule && rule->sex == Sex::Male)
             sex = QStringLiteral("男");
 
-        QVariant x = nullInt();
-        QVariant y = nullInt();
+        QVariant x = typedNull<int>();
+        QVariant y = typedNull<int>();
         if (rule && rule->x)
             x = resolve(*rule->x, household, member.slot, count);
         if (rule && rule->y)
@@ -318,9 +316,8 @@ Added add(Database &db, const Household &household, const NewMember &member)
         db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, SEX, B_DAY, CAST_SEL, PNT_X, "
                                   "PNT_Y, ZOKUGAR, BEKKYO_FLAG, RIKON_FLAG, SYOUSAIFUMEI_FLAG, NAME_DISP, SIBOU_FLAG) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0)"),
-                   {id, id, setaiId, member.name, member.kana, sex,
-                    birthDay.isValid() ? QVariant(birthDay) : QVariant(QMetaType::fromType<QDate>()),
-                    code ? QVariant(*code) : nullInt(), x, y, relationship, member.separated ? 1 : 0,
+                   {id, id, setaiId, member.name, member.kana, sex, dateOrNull(birthDay),
+                    code ? QVariant(*code) : typedNull<int>(), x, y, relationship, member.separated ? 1 : 0,
                     member.divorced ? 1 : 0, member.detailsUnknown ? 1 : 0});
         added.castId = id;
 

@@ -3,10 +3,10 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlDriver>
 #include <QSqlResult>
 
 #include <ibase.h>
@@ -16,9 +16,6 @@
 #include <memory>
 
 namespace {
-
-const auto UserName = QStringLiteral("SYSDBA");
-const auto Password = QStringLiteral("quillmoth");
 
 Record::Columns columnsOf(const QSqlQuery &query)
 {
@@ -80,7 +77,8 @@ void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
     if (!anyLarge)
         return;
     const QVariant handle = query.result()->handle();
-    if (query.driver()->dbmsType() != QSqlDriver::Interbase || handle.metaType() != QMetaType::fromType<isc_stmt_handle>())
+    if (query.driver()->dbmsType() != QSqlDriver::Interbase ||
+        handle.metaType() != QMetaType::fromType<isc_stmt_handle>())
         return;
     isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
     const auto count = short(params.size());
@@ -111,10 +109,11 @@ void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
             continue;
         }
         if (*v < low || *v > high)
-            throw InputError(QStringLiteral("値 %1 はこの項目に保存できる範囲（%2 ～ %3）を超えているため、保存しませんでした。")
-                                 .arg(*v)
-                                 .arg(low)
-                                 .arg(high));
+            throw InputError(
+                QStringLiteral("値 %1 はこの項目に保存できる範囲（%2 ～ %3）を超えているため、保存しませんでした。")
+                    .arg(*v)
+                    .arg(low)
+                    .arg(high));
     }
 }
 
@@ -156,8 +155,8 @@ Database::Database()
     const int n = counter.fetchAndAddRelaxed(1);
     m_connectionName = n == 0 ? QStringLiteral("FDConnection1") : QStringLiteral("FDConnection1_%1").arg(n);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    db.setUserName(UserName);
-    db.setPassword(Password);
+    db.setUserName(DatabaseLogin::user());
+    db.setPassword(DatabaseLogin::password());
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
 }
 

@@ -33,9 +33,21 @@ private:
     QVariantList m_values;
 };
 
+// The login of the embedded engine: every case database is created and opened with it.
+namespace DatabaseLogin {
+inline QString user() { return QStringLiteral("SYSDBA"); }
+inline QString password() { return QStringLiteral("quillmoth"); }
+} // namespace DatabaseLogin
+
+// A null of the given type for a bound parameter: the driver needs to know the type.
+template <typename T> QVariant typedNull() { return QVariant(QMetaType::fromType<T>()); }
+// The date, or a null date where it is not valid.
+inline QVariant dateOrNull(const QDate &date) { return date.isValid() ? QVariant(date) : typedNull<QDate>(); }
+
 // The data module: owns the one named connection to the case database and runs every
-// statement on it. Values always travel as bound parameters, never inside the SQL text,
-// and every statement is committed on its own. Every failure becomes a DbError, except a
+// statement on it. Values always travel as bound parameters, never inside the SQL text.
+// A statement outside inTransaction() is committed on its own; the statements of one
+// inTransaction() are committed together. Every failure becomes a DbError, except a
 // whole number too large for its column, which is refused as an InputError before it is
 // written (the driver would otherwise narrow it silently).
 class Database {

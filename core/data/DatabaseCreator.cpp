@@ -38,9 +38,9 @@ void createEmptyFile(const QString &path)
 {
     QString literal = path;
     literal.replace(u'\'', QLatin1String("''"));
-    const QByteArray statement = QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'quillmoth' "
+    const QByteArray statement = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' "
                                                 "PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
-                                     .arg(literal)
+                                     .arg(literal, DatabaseLogin::user(), DatabaseLogin::password())
                                      .toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;

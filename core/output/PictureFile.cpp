@@ -1,7 +1,7 @@
 #include "output/PictureFile.h"
 
-#include <QSaveFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace PictureFile {
 
@@ -22,8 +22,8 @@ void save(const QImage &image, const QString &path, const std::function<bool()> 
     // Written beside the target and renamed over it when complete: an interrupted or
     // failed save leaves the earlier file, or none, never a part of a picture.
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         opaque.save(&file, format, format == QByteArrayView("JPG") ? 95 : -1);
+    const bool written =
+        file.open(QIODevice::WriteOnly) && opaque.save(&file, format, format == QByteArrayView("JPG") ? 95 : -1);
     if (!written || (abandon && abandon()) || !file.commit()) {
         file.cancelWriting();
         if (abandon && abandon())
