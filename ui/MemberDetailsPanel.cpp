@@ -59,6 +59,38 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     setGeometry(808, 60, 537, 822);
     setStyleSheet(QStringLiteral("QFrame#Family_Set_Pnl { background: white; }"));
 
+    buildParticulars();
+    buildRelations();
+    buildCustody();
+    buildRelationSources();
+    using namespace Controls;
+    auto *save = button(this, "Button6", QStringLiteral("設定"), {24, 460, 100, 32});
+    m_deleteButton = button(this, "Del_BTN", QStringLiteral("家族,関係者削除"), {132, 460, 160, 32});
+    m_deleteButton->hide();
+
+    buildRelationshipLabels();
+    m_bikou = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
+    // The memo keeps a white ground whatever style the platform gives it.
+    m_bikou->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
+    connect(m_bikou, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_bikou->toPlainText().size() > 100)
+            m_bikou->setPlainText(m_bikou->toPlainText().left(100));
+    });
+    m_bikou->hide();
+
+    m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
+    m_agencies->setEnabled(false);
+
+    connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::saveDetails);
+    connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::deletePerson);
+    connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::pickPartner);
+    // No person is at hand until one is selected on the genogram.
+    setEnabled(false);
+}
+
+// Name, reading, birth date, sex, address, occupation, annotation and the flags.
+void MemberDetailsPanel::buildParticulars()
+{
     using namespace Controls;
     label(this, "Cast_name_Label", QStringLiteral("氏名"), {10, 10, 56, 24});
     m_name = edit(this, "Cast_name", 32, {70, 10, 180, 24});
@@ -93,7 +125,12 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     m_unknown = place(new QCheckBox(QStringLiteral("詳細不明"), this), "SYOUSAI_FUMEI", {244, 236, 86, 24});
     m_divorced = place(new QCheckBox(QStringLiteral("離婚"), this), "BETURI", {332, 236, 66, 24});
     m_separated = place(new QCheckBox(QStringLiteral("別居"), this), "BEKKYO", {400, 236, 66, 24});
+}
 
+// The other members and the relation type between the shown person and the one picked.
+void MemberDetailsPanel::buildRelations()
+{
+    using namespace Controls;
     auto *familyFrame = place(new QFrame(this), "Family_LST_Frame", {24, 280, 200, 169});
     m_family = place(new QListWidget(familyFrame), "Family_LST", {0, 0, 200, 169});
     m_family->setItemDelegate(new KazokuItemDelegate(m_family));
@@ -116,7 +153,12 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     m_relationDummy->setCheckable(true);
     m_relationDummy->hide();
     m_relationGroup->addButton(m_relationDummy, -2);
+}
 
+// Custody, shown for descendants only.
+void MemberDetailsPanel::buildCustody()
+{
+    using namespace Controls;
     m_custodyBox = place(new QGroupBox(QStringLiteral("親権"), this), "SINKEN", {236, 344, 268, 38});
     m_custody = {radio(m_custodyBox, "RYOUSIN", QStringLiteral("両親"), {8, 15, 62, 21}),
                  radio(m_custodyBox, "HAHAOYA", QStringLiteral("母親"), {72, 15, 62, 21}),
@@ -130,7 +172,12 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     for (int i = 0; i < 4; ++i)
         m_custodyGroup->addButton(m_custody[size_t(i)], i);
     m_custodyBox->hide();
+}
 
+// The two persons a related person outside the family hangs from.
+void MemberDetailsPanel::buildRelationSources()
+{
+    using namespace Controls;
     m_sourcesPanel = place(new QFrame(this), "Kankeimoto_PNL", {236, 384, 268, 64});
     m_sourceGroup = new QButtonGroup(this);
     m_sourceGroup->setObjectName(QStringLiteral("kankeSaki"));
@@ -153,12 +200,12 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
                 [this, slot] { storeRelationSource(slot); });
     }
     m_sourcesPanel->hide();
+}
 
-    auto *save = button(this, "Button6", QStringLiteral("設定"), {24, 460, 100, 32});
-    m_deleteButton = button(this, "Del_BTN", QStringLiteral("家族,関係者削除"), {132, 460, 160, 32});
-    m_deleteButton->hide();
-
-    // Kept hidden: the radio form of the relationship labels, read through its index.
+// Kept hidden: the radio form of the relationship labels, read through its index.
+void MemberDetailsPanel::buildRelationshipLabels()
+{
+    using namespace Controls;
     m_zokugaraBox = place(new QGroupBox(QStringLiteral("続柄"), this), "GroupBox2", {300, 456, 230, 40});
     m_zokugaraGroup = new QButtonGroup(this);
     const QStringList &labels = Members::zokugaraList();
@@ -169,24 +216,6 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     }
     connect(m_zokugaraGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_zokugaraIndex = tag; });
     m_zokugaraBox->hide();
-
-    m_bikou = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
-    // The memo keeps a white ground whatever style the platform gives it.
-    m_bikou->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
-    connect(m_bikou, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_bikou->toPlainText().size() > 100)
-            m_bikou->setPlainText(m_bikou->toPlainText().left(100));
-    });
-    m_bikou->hide();
-
-    m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
-    m_agencies->setEnabled(false);
-
-    connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::saveDetails);
-    connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::deletePerson);
-    connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::pickPartner);
-    // No person is at hand until one is selected on the genogram.
-    setEnabled(false);
 }
 
 void MemberDetailsPanel::releaseRelationButtons() { m_relationDummy->setChecked(true); }

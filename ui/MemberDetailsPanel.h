@@ -61,6 +61,11 @@ private:
         QCheckBox *box;
         bool Members::Details::*column;
     };
+    void buildParticulars();
+    void buildRelations();
+    void buildCustody();
+    void buildRelationSources();
+    void buildRelationshipLabels();
     std::vector<TextField> textFields() const;
     std::vector<FlagField> flagFields() const;
     void fillForm(const Members::Details &details);
