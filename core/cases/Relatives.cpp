@@ -184,6 +184,73 @@ void respaceChildren(Database &db, const Household &household, int count)
                    {household.descentX + childOffset(count, int(i)), rowY, children[i].integer("ID")});
 }
 
+// The code a new person gets by its rule, with the count its position needs, or the
+// refusal when the group it would join is full.
+struct CodeDecision {
+    std::optional<int> code;
+    int count = 0;
+    QString refusal;
+};
+
+CodeDecision decideCode(Database &db, int setaiId, const Rule &rule, int baseCastSel)
+{
+    CodeDecision d;
+    switch (rule.code) {
+    case CodeRule::Fixed:
+        d.code = rule.fixedCode;
+        break;
+    case CodeRule::PartnerSlot: {
+        int n = 0;
+        // The places are probed in order; the first free one is taken.
+        const QSet<int> taken = codesIn(db, setaiId, rule.fixedCode + 10, rule.fixedCode + 90);
+        while (n < 9 && taken.contains(rule.fixedCode + 10 * (n + 1)))
+            ++n;
+        if (n == 9) {
+            d.refusal = rule.fixedCode == 100 ? QStringLiteral("児童の父親にこれ以上妻の設定はできません。")
+                                              : QStringLiteral("児童の母親にこれ以上妻の設定はできません。");
+            return d;
+        }
+        d.code = rule.fixedCode + 10 * (n + 1);
+        d.count = n + 1;
+        break;
+    }
+    case CodeRule::ParentSibling: {
+        const int m = countCodes(db, setaiId, rule.fixedCode + 1, rule.fixedCode + 9);
+        // A tenth would take the code of the first partner.
+        if (m >= 9) {
+            d.refusal = Full;
+            return d;
+        }
+        d.code = rule.fixedCode + 1 + m;
+        break;
+    }
+    case CodeRule::Children:
+        d.code = 0;
+        break;
+    case CodeRule::TimesTen:
+        d.code = 10 * baseCastSel;
+        break;
+    case CodeRule::NextChild: {
+        const int m = countCodes(db, setaiId, baseCastSel + 1, baseCastSel + 9);
+        // A tenth would take the code of the base's next partner.
+        if (m >= 9) {
+            d.refusal = Full;
+            return d;
+        }
+        d.code = baseCastSel + 1 + m;
+        d.count = m;
+        break;
+    }
+    case CodeRule::FatherOfBase:
+        d.code = baseCastSel + 1;
+        break;
+    case CodeRule::MotherOfBase:
+        d.code = baseCastSel + 2;
+        break;
+    }
+    return d;
+}
+
 } // namespace
 
 bool canServeAsBase(int castSel) { return castSel == 0 || (castSel % 10 == 0 && castSel > 0); }
@@ -239,64 +306,13 @@ Added add(Database &db, const Household &household, const NewMember &member)
     Added added;
     db.inTransaction([&] {
         // Decide the code first, so that a refusal stores nothing at all.
-        std::optional<int> code;
-        int count = 0;
-        if (rule) {
-            switch (rule->code) {
-            case CodeRule::Fixed:
-                code = rule->fixedCode;
-                break;
-            case CodeRule::PartnerSlot: {
-                int n = 0;
-                // The places are probed in order; the first free one is taken.
-                const QSet<int> taken = codesIn(db, setaiId, rule->fixedCode + 10, rule->fixedCode + 90);
-                while (n < 9 && taken.contains(rule->fixedCode + 10 * (n + 1)))
-                    ++n;
-                if (n == 9) {
-                    added.refusal = rule->fixedCode == 100
-                                        ? QStringLiteral("児童の父親にこれ以上妻の設定はできません。")
-                                        : QStringLiteral("児童の母親にこれ以上妻の設定はできません。");
-                    return;
-                }
-                code = rule->fixedCode + 10 * (n + 1);
-                count = n + 1;
-                break;
-            }
-            case CodeRule::ParentSibling: {
-                const int m = countCodes(db, setaiId, rule->fixedCode + 1, rule->fixedCode + 9);
-                // A tenth would take the code of the first partner.
-                if (m >= 9) {
-                    added.refusal = Full;
-                    return;
-                }
-                code = rule->fixedCode + 1 + m;
-                break;
-            }
-            case CodeRule::Children:
-                code = 0;
-                break;
-            case CodeRule::TimesTen:
-                code = 10 * member.baseCastSel;
-                break;
-            case CodeRule::NextChild: {
-                const int m = countCodes(db, setaiId, member.baseCastSel + 1, member.baseCastSel + 9);
-                // A tenth would take the code of the base's next partner.
-                if (m >= 9) {
-                    added.refusal = Full;
-                    return;
-                }
-                code = member.baseCastSel + 1 + m;
-                count = m;
-                break;
-            }
-            case CodeRule::FatherOfBase:
-                code = member.baseCastSel + 1;
-                break;
-            case CodeRule::MotherOfBase:
-                code = member.baseCastSel + 2;
-                break;
-            }
+        const CodeDecision decided = rule ? decideCode(db, setaiId, *rule, member.baseCastSel) : CodeDecision{};
+        if (!decided.refusal.isEmpty()) {
+            added.refusal = decided.refusal;
+            return;
         }
+        const std::optional<int> code = decided.code;
+        const int count = decided.count;
 
         // The sex buttons decide when one is pressed; otherwise the relationship does.
         QString sex = QStringLiteral("女");
