@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 // Filling the household list from 10,000 households: the query and the list items.
-static void BM_SetaiList_Load(benchmark::State &state)
+static void BM_HouseholdList_Load(benchmark::State &state)
 {
     BenchDatabase bench;
     bench.addHouseholds(10000);
@@ -24,14 +24,14 @@ static void BM_SetaiList_Load(benchmark::State &state)
     }
     state.counters["households"] = panel.list()->count();
 }
-BENCHMARK(BM_SetaiList_Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HouseholdList_Load)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The database part of the above alone.
-static void BM_SetaiList_Query(benchmark::State &state)
+static void BM_HouseholdList_Query(benchmark::State &state)
 {
     BenchDatabase bench;
     bench.addHouseholds(10000);
     for (auto _ : state)
         benchmark::DoNotOptimize(Households::list(bench.db()));
 }
-BENCHMARK(BM_SetaiList_Query)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HouseholdList_Query)->Unit(benchmark::kMillisecond);

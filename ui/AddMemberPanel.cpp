@@ -91,7 +91,7 @@ void AddMemberPanel::addRelative()
     member.detailsUnknown = m_unknown->isChecked();
 
     Relatives::Household household;
-    household.setaiId = m_state.householdId;
+    household.householdId = m_state.householdId;
     household.descentX = m_state.genogram.descent.x();
     household.descentY = m_state.genogram.descent.y();
     household.parentsRowY = m_state.genogram.parentsRowY();

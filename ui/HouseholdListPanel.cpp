@@ -55,7 +55,7 @@ bool HouseholdListPanel::reload()
         m_list->clear();
         for (const HouseholdItem &household : households) {
             auto *item = new QListWidgetItem(household.name);
-            item->setData(HouseholdIdRole, household.setaiId);
+            item->setData(HouseholdIdRole, household.householdId);
             m_list->addItem(item);
         }
         m_list->setUpdatesEnabled(true);

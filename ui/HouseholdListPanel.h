@@ -22,10 +22,10 @@ public:
 
 signals:
     // A household of the list was clicked.
-    void householdChosen(int setaiId, const QString &name);
+    void householdChosen(int householdId, const QString &name);
     void newHouseholdRequested();
     // The current household was marked as deleted (0 when none was chosen).
-    void householdDeleted(int setaiId);
+    void householdDeleted(int householdId);
 
 private:
     void chooseHousehold();

@@ -191,7 +191,7 @@ void MainWindow::loadStartSettings()
     guarded(m_ui, [&] { m_state.imageExt = Settings::imageExt(m_db); });
 }
 
-void MainWindow::openHousehold(int setaiId, const QString &name)
+void MainWindow::openHousehold(int householdId, const QString &name)
 {
     // The person-level parts of the window start afresh with each household; a panel
     // opened for a person of the last household would add to this one.
@@ -199,7 +199,7 @@ void MainWindow::openHousehold(int setaiId, const QString &name)
     m_addMember->hide();
     m_details->clearPerson();
     m_state.personId = 0;
-    m_state.householdId = setaiId;
+    m_state.householdId = householdId;
     m_state.householdName = name;
     redrawGenogram();
 }

@@ -43,7 +43,7 @@ private:
     void placeOnScreen();
     void pointAtCaseDatabase();
     void loadStartSettings();
-    void openHousehold(int setaiId, const QString &name);
+    void openHousehold(int householdId, const QString &name);
     // Loads the current household's scene and draws its genogram.
     void redrawGenogram(bool alignRows = false);
     void alignRows();

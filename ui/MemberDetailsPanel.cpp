@@ -23,7 +23,7 @@ constexpr int CastIdRole = Qt::UserRole;
 constexpr int RelationshipRole = Qt::UserRole + 1;
 
 // The "ListBox_Kazoku" row: the name at 5 (100 wide) and the relationship at 101.
-class KazokuItemDelegate : public QStyledItemDelegate {
+class MemberRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -69,14 +69,14 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     m_deleteButton->hide();
 
     buildRelationshipLabels();
-    m_bikou = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
+    m_memo = place(new QPlainTextEdit(this), "BIKOU", {236, 500, 268, 60});
     // The memo keeps a white ground whatever style the platform gives it.
-    m_bikou->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
-    connect(m_bikou, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_bikou->toPlainText().size() > 100)
-            m_bikou->setPlainText(m_bikou->toPlainText().left(100));
+    m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_memo->toPlainText().size() > 100)
+            m_memo->setPlainText(m_memo->toPlainText().left(100));
     });
-    m_bikou->hide();
+    m_memo->hide();
 
     m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
     m_agencies->setEnabled(false);
@@ -117,7 +117,7 @@ void MemberDetailsPanel::buildParticulars()
     label(this, "Gakkou_Label", QStringLiteral("職業・学校"), {10, 170, 80, 24});
     m_job = edit(this, "Gakkou", 32, {92, 170, 412, 24});
     label(this, "TYUSYAKU_Label", QStringLiteral("注釈"), {10, 202, 56, 24});
-    m_tyusyaku = edit(this, "TYUSYAKU", 40, {70, 202, 434, 24});
+    m_annotation = edit(this, "TYUSYAKU", 40, {70, 202, 434, 24});
 
     m_main = place(new QCheckBox(QStringLiteral("メイン"), this), "Main_CB", {10, 236, 76, 24});
     m_nameDisp = place(new QCheckBox(QStringLiteral("名前表示"), this), "NAME_HYOUJI", {88, 236, 86, 24});
@@ -133,7 +133,7 @@ void MemberDetailsPanel::buildRelations()
     using namespace Controls;
     auto *familyFrame = place(new QFrame(this), "Family_LST_Frame", {24, 280, 200, 169});
     m_family = place(new QListWidget(familyFrame), "Family_LST", {0, 0, 200, 169});
-    m_family->setItemDelegate(new KazokuItemDelegate(m_family));
+    m_family->setItemDelegate(new MemberRowDelegate(m_family));
 
     // The relation type of the selected pair; the hidden dummy releases the others.
     m_relationGroup = new QButtonGroup(this);
@@ -206,16 +206,16 @@ void MemberDetailsPanel::buildRelationSources()
 void MemberDetailsPanel::buildRelationshipLabels()
 {
     using namespace Controls;
-    m_zokugaraBox = place(new QGroupBox(QStringLiteral("続柄"), this), "GroupBox2", {300, 456, 230, 40});
-    m_zokugaraGroup = new QButtonGroup(this);
-    const QStringList &labels = Members::zokugaraList();
+    m_relationshipBox = place(new QGroupBox(QStringLiteral("続柄"), this), "GroupBox2", {300, 456, 230, 40});
+    m_relationshipGroup = new QButtonGroup(this);
+    const QStringList &labels = Members::relationshipLabels();
     for (int tag = 0; tag < labels.size(); ++tag) {
-        auto *item = new QRadioButton(labels[tag], m_zokugaraBox);
+        auto *item = new QRadioButton(labels[tag], m_relationshipBox);
         item->setObjectName(QStringLiteral("Zokugara%1").arg(tag + 1));
-        m_zokugaraGroup->addButton(item, tag);
+        m_relationshipGroup->addButton(item, tag);
     }
-    connect(m_zokugaraGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_zokugaraIndex = tag; });
-    m_zokugaraBox->hide();
+    connect(m_relationshipGroup, &QButtonGroup::idClicked, this, [this](int tag) { m_relationshipIndex = tag; });
+    m_relationshipBox->hide();
 }
 
 void MemberDetailsPanel::releaseRelationButtons() { m_relationDummy->setChecked(true); }
@@ -235,7 +235,7 @@ void MemberDetailsPanel::clearPerson()
     m_partnerId = 0;
     m_partnerLabel.clear();
     m_sourceSlot = 0;
-    m_zokugaraIndex = -1;
+    m_relationshipIndex = -1;
     resetSelection();
     m_family->clear();
     fillForm(Members::Details{});
@@ -262,7 +262,7 @@ std::vector<MemberDetailsPanel::TextField> MemberDetailsPanel::textFields() cons
     return {{m_name, &Members::Details::name},   {m_kana, &Members::Details::kana},
             {m_zip, &Members::Details::zip},     {m_addr1, &Members::Details::addr1},
             {m_addr2, &Members::Details::addr2}, {m_tel, &Members::Details::tel},
-            {m_job, &Members::Details::job},     {m_tyusyaku, &Members::Details::tyusyaku}};
+            {m_job, &Members::Details::job},     {m_annotation, &Members::Details::annotation}};
 }
 
 std::vector<MemberDetailsPanel::FlagField> MemberDetailsPanel::flagFields() const
@@ -279,21 +279,21 @@ void MemberDetailsPanel::fillForm(const Members::Details &d)
     for (const auto &[box, column] : flagFields())
         box->setChecked(d.*column);
     m_birthDate->setText(d.birthDate);
-    m_bikou->setPlainText(d.bikou);
+    m_memo->setPlainText(d.memo);
     if (!d.sex.isEmpty()) {
         const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
         m_sex[size_t(sex)]->setChecked(true);
     }
-    m_zokugaraIndex = d.zokugaraIndex;
-    if (QAbstractButton *item = m_zokugaraGroup->button(d.zokugaraIndex)) {
+    m_relationshipIndex = d.relationshipIndex;
+    if (QAbstractButton *item = m_relationshipGroup->button(d.relationshipIndex)) {
         item->setChecked(true);
     } else {
-        m_zokugaraGroup->setExclusive(false);
-        for (QAbstractButton *button : m_zokugaraGroup->buttons())
+        m_relationshipGroup->setExclusive(false);
+        for (QAbstractButton *button : m_relationshipGroup->buttons())
             button->setChecked(false);
-        m_zokugaraGroup->setExclusive(true);
+        m_relationshipGroup->setExclusive(true);
     }
-    if (QAbstractButton *custody = m_custodyGroup->button(d.sinken))
+    if (QAbstractButton *custody = m_custodyGroup->button(d.custody))
         custody->setChecked(true);
 }
 
@@ -305,12 +305,12 @@ Members::Details MemberDetailsPanel::readForm() const
     for (const auto &[box, column] : flagFields())
         d.*column = box->isChecked();
     d.birthDate = m_birthDate->text();
-    d.bikou = m_bikou->toPlainText();
+    d.memo = m_memo->toPlainText();
     d.sex = m_sex[0]->isChecked()   ? QStringLiteral("男")
             : m_sex[1]->isChecked() ? QStringLiteral("女")
                                     : QStringLiteral("不");
-    d.zokugaraIndex = m_zokugaraIndex;
-    d.sinken = m_custodyGroup->checkedId();
+    d.relationshipIndex = m_relationshipIndex;
+    d.custody = m_custodyGroup->checkedId();
     return d;
 }
 
@@ -339,7 +339,7 @@ bool MemberDetailsPanel::showPerson(int castId, const std::vector<Member> &membe
         m_deleteButton->show();
 
         Members::Details d = person->details;
-        d.sinken = person->sinken;
+        d.custody = person->custody;
         fillForm(d);
         setAgenciesEnabled(true);
         shown = true;

@@ -83,11 +83,11 @@ private:
     Ui &m_ui;
     const AppState &m_state;
 
-    int m_castId = 0;         // the person shown
-    int m_partnerId = 0;      // the member picked in Family_LST
-    QString m_partnerLabel;   // its name and, in brackets, its relationship
-    int m_sourceSlot = 0;     // 1 or 2: the relation-source field the next pick fills
-    int m_zokugaraIndex = -1; // the relationship label chosen, -1 for none
+    int m_castId = 0;             // the person shown
+    int m_partnerId = 0;          // the member picked in Family_LST
+    QString m_partnerLabel;       // its name and, in brackets, its relationship
+    int m_sourceSlot = 0;         // 1 or 2: the relation-source field the next pick fills
+    int m_relationshipIndex = -1; // the relationship label chosen, -1 for none
 
     QLineEdit *m_name;
     QLineEdit *m_kana;
@@ -97,8 +97,8 @@ private:
     QLineEdit *m_addr2;
     QLineEdit *m_tel;
     QLineEdit *m_job;
-    QLineEdit *m_tyusyaku;
-    QPlainTextEdit *m_bikou;
+    QLineEdit *m_annotation;
+    QPlainTextEdit *m_memo;
     std::array<QRadioButton *, 3> m_sex{};
     QButtonGroup *m_sexGroup;
     QGroupBox *m_custodyBox;
@@ -110,8 +110,8 @@ private:
     QCheckBox *m_unknown;
     QCheckBox *m_divorced;
     QCheckBox *m_separated;
-    QGroupBox *m_zokugaraBox;
-    QButtonGroup *m_zokugaraGroup;
+    QGroupBox *m_relationshipBox;
+    QButtonGroup *m_relationshipGroup;
     QListWidget *m_family;
     QButtonGroup *m_relationGroup;
     QAbstractButton *m_relationDummy;

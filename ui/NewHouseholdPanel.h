@@ -25,7 +25,7 @@ public:
     BirthDateField *birthDateField() const { return m_birthDate; }
 
 signals:
-    void householdCreated(int setaiId);
+    void householdCreated(int householdId);
 
 private:
     void createHousehold();

@@ -71,12 +71,12 @@ int create(Database &db, const NewHousehold &input, const QDate &today)
     return id;
 }
 
-void markDeleted(Database &db, int setaiId)
+void markDeleted(Database &db, int householdId)
 {
     // Only the first central person carries the mark, as the household's own row has no
     // place for it.
-    const auto row =
-        db.selectFirst(QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID"), {setaiId});
+    const auto row = db.selectFirst(QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID"),
+                                    {householdId});
     if (row)
         db.execute(QStringLiteral("UPDATE CAST_D SET DEL_FLAG = 1 WHERE ID = ?"), {row->integer("ID")});
 }

@@ -10,7 +10,7 @@
 class Database;
 
 struct HouseholdItem {
-    int setaiId = 0;
+    int householdId = 0;
     QString name;
 };
 
@@ -34,6 +34,6 @@ std::vector<HouseholdItem> list(Database &db);
 int create(Database &db, const NewHousehold &input, const QDate &today);
 
 // Marks the household as deleted on its central person; the rows stay.
-void markDeleted(Database &db, int setaiId);
+void markDeleted(Database &db, int householdId);
 
 } // namespace Households

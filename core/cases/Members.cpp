@@ -6,7 +6,7 @@
 
 namespace Members {
 
-const QStringList &zokugaraList()
+const QStringList &relationshipLabels()
 {
     static const QStringList items{QStringLiteral("父親"),    QStringLiteral("母親"), QStringLiteral("長男"),
                                    QStringLiteral("次男"),    QStringLiteral("三男"), QStringLiteral("長女"),
@@ -25,8 +25,8 @@ std::optional<Person> load(Database &db, int castId)
     person.castId = castId;
     person.castSel = row->integer("CAST_SEL");
     person.otherRelated = row->integer("POINT_MOVE_FLAG") == 1;
-    person.zokugara = row->text("ZOKUGAR");
-    person.sinken = row->integer("SINKEN");
+    person.relationship = row->text("ZOKUGAR");
+    person.custody = row->integer("SINKEN");
     Details &d = person.details;
     d.name = row->text("NAME");
     d.kana = row->text("KANA");
@@ -37,11 +37,11 @@ std::optional<Person> load(Database &db, int castId)
     d.addr2 = row->text("ADDR2");
     d.tel = row->text("TEL");
     d.job = row->text("JOB");
-    d.bikou = row->text("BIKOU");
-    d.tyusyaku = row->text("TYUSYAKU");
+    d.memo = row->text("BIKOU");
+    d.annotation = row->text("TYUSYAKU");
     d.sex = row->text("SEX");
-    d.zokugaraIndex = int(zokugaraList().indexOf(person.zokugara));
-    d.sinken = person.sinken;
+    d.relationshipIndex = int(relationshipLabels().indexOf(person.relationship));
+    d.custody = person.custody;
     d.main = row->integer("MAIN") == 1;
     d.nameDisp = row->integer("NAME_DISP") == 1;
     d.separated = row->integer("BEKKYO_FLAG") == 1;
@@ -51,18 +51,18 @@ std::optional<Person> load(Database &db, int castId)
     return person;
 }
 
-bool save(Database &db, int setaiId, int castId, const Details &d)
+bool save(Database &db, int householdId, int castId, const Details &d)
 {
     const QDate birthDay = DateText::fieldDate(d.birthDate, QStringLiteral("生年月日"));
     const auto current = db.selectFirst(QStringLiteral("SELECT ZOKUGAR, SINKEN FROM CAST_D WHERE ID = ?"), {castId});
     if (!current)
         return false;
-    const QString zokugara = d.zokugaraIndex >= 0 && d.zokugaraIndex < zokugaraList().size()
-                                 ? zokugaraList()[d.zokugaraIndex]
-                                 : current->text("ZOKUGAR");
-    const QVariant sinken = d.sinken >= 0 && d.sinken <= 3 ? QVariant(d.sinken)
-                            : current->isNull("SINKEN")    ? typedNull<int>()
-                                                           : QVariant(current->integer("SINKEN"));
+    const QString relationship = d.relationshipIndex >= 0 && d.relationshipIndex < relationshipLabels().size()
+                                     ? relationshipLabels()[d.relationshipIndex]
+                                     : current->text("ZOKUGAR");
+    const QVariant custody = d.custody >= 0 && d.custody <= 3 ? QVariant(d.custody)
+                             : current->isNull("SINKEN")      ? typedNull<int>()
+                                                              : QVariant(current->integer("SINKEN"));
     const auto flag = [](bool on) { return on ? 1 : 0; };
     db.inTransaction([&] {
         db.execute(
@@ -77,12 +77,12 @@ bool save(Database &db, int setaiId, int castId, const Details &d)
              d.addr2,
              d.tel,
              d.job,
-             d.bikou,
-             d.tyusyaku,
+             d.memo,
+             d.annotation,
              dateOrNull(birthDay),
              d.sex,
-             zokugara,
-             sinken,
+             relationship,
+             custody,
              flag(d.main),
              flag(d.nameDisp),
              flag(d.separated),
@@ -91,7 +91,7 @@ bool save(Database &db, int setaiId, int castId, const Details &d)
              flag(d.deceased),
              castId});
         if (d.main)
-            db.execute(QStringLiteral("UPDATE SETAI SET KANA = ? WHERE SETAI_ID = ?"), {d.kana, setaiId});
+            db.execute(QStringLiteral("UPDATE SETAI SET KANA = ? WHERE SETAI_ID = ?"), {d.kana, householdId});
     });
     return true;
 }
@@ -130,7 +130,7 @@ std::optional<int> relationType(Database &db, int a, int b)
     return row->integer("SEL");
 }
 
-void setRelation(Database &db, int setaiId, int selected, int partner, int type, const QString &partnerLabel)
+void setRelation(Database &db, int householdId, int selected, int partner, int type, const QString &partnerLabel)
 {
     if (selected == 0 || partner == 0)
         return;
@@ -146,12 +146,12 @@ void setRelation(Database &db, int setaiId, int selected, int partner, int type,
         if (row)
             db.execute(QStringLiteral("UPDATE KANKEI_SETAI SET SETAI_ID = ?, CAST_ID_1 = ?, CAST_ID_2 = ?, SEL = ?, "
                                       "KANKEISYA = ? WHERE ID = ?"),
-                       {setaiId, selected, partner, type, label, row->integer("ID")});
+                       {householdId, selected, partner, type, label, row->integer("ID")});
         else
             db.execute(QStringLiteral("INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL, KANKEISYA) "
                                       "VALUES (?, ?, ?, ?, ?)"),
-                       {setaiId, selected, partner, type, label});
-        GenogramEditing::repairRelationStarts(db, setaiId);
+                       {householdId, selected, partner, type, label});
+        GenogramEditing::repairRelationStarts(db, householdId);
     });
 }
 

@@ -104,21 +104,21 @@ const Rule *ruleFor(int baseCastSel, int choice)
 
 const QString Full = QStringLiteral("これ以上追加できません。");
 
-int countCodes(Database &db, int setaiId, int from, int to)
+int countCodes(Database &db, int householdId, int from, int to)
 {
     return db
         .selectFirst(QStringLiteral("SELECT COUNT(*) AS N FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ?"),
-                     {setaiId, from, to})
+                     {householdId, from, to})
         ->integer("N");
 }
 
 // The codes the household already uses between two codes.
-QSet<int> codesIn(Database &db, int setaiId, int from, int to)
+QSet<int> codesIn(Database &db, int householdId, int from, int to)
 {
     QSet<int> codes;
     for (const Record &row :
          db.select(QStringLiteral("SELECT CAST_SEL FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ?"),
-                   {setaiId, from, to}))
+                   {householdId, from, to}))
         codes.insert(row.integer("CAST_SEL"));
     return codes;
 }
@@ -155,7 +155,7 @@ void respaceParentsSiblings(Database &db, const Household &household, bool fathe
     const int parentCode = fathersSide ? RelationshipCodes::Father : RelationshipCodes::Mother;
     const auto siblings =
         db.select(QStringLiteral("SELECT ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ? ORDER BY ID"),
-                  {household.setaiId, parentCode + 1, parentCode + 9});
+                  {household.householdId, parentCode + 1, parentCode + 9});
     const int x = fathersSide ? household.descentX - 150 : household.descentX + 150;
     const int step = fathersSide ? -80 : 80;
     for (size_t k = 0; k < siblings.size() && int(k) < count; ++k)
@@ -171,7 +171,7 @@ void respaceChildren(Database &db, const Household &household, int count)
         return;
     const auto children =
         db.select(QStringLiteral("SELECT ID, PNT_Y FROM CAST_D WHERE CAST_SEL = 0 AND SETAI_ID = ? ORDER BY ID"),
-                  {household.setaiId});
+                  {household.householdId});
     if (children.empty())
         return;
     int rowY = children.front().integer("PNT_Y");
@@ -192,7 +192,7 @@ struct CodeDecision {
     QString refusal;
 };
 
-CodeDecision decideCode(Database &db, int setaiId, const Rule &rule, int baseCastSel)
+CodeDecision decideCode(Database &db, int householdId, const Rule &rule, int baseCastSel)
 {
     CodeDecision d;
     switch (rule.code) {
@@ -202,7 +202,7 @@ CodeDecision decideCode(Database &db, int setaiId, const Rule &rule, int baseCas
     case CodeRule::PartnerSlot: {
         int n = 0;
         // The places are probed in order; the first free one is taken.
-        const QSet<int> taken = codesIn(db, setaiId, rule.fixedCode + 10, rule.fixedCode + 90);
+        const QSet<int> taken = codesIn(db, householdId, rule.fixedCode + 10, rule.fixedCode + 90);
         while (n < 9 && taken.contains(rule.fixedCode + 10 * (n + 1)))
             ++n;
         if (n == 9) {
@@ -215,7 +215,7 @@ CodeDecision decideCode(Database &db, int setaiId, const Rule &rule, int baseCas
         break;
     }
     case CodeRule::ParentSibling: {
-        const int m = countCodes(db, setaiId, rule.fixedCode + 1, rule.fixedCode + 9);
+        const int m = countCodes(db, householdId, rule.fixedCode + 1, rule.fixedCode + 9);
         // A tenth would take the code of the first partner.
         if (m >= 9) {
             d.refusal = Full;
@@ -231,7 +231,7 @@ CodeDecision decideCode(Database &db, int setaiId, const Rule &rule, int baseCas
         d.code = 10 * baseCastSel;
         break;
     case CodeRule::NextChild: {
-        const int m = countCodes(db, setaiId, baseCastSel + 1, baseCastSel + 9);
+        const int m = countCodes(db, householdId, baseCastSel + 1, baseCastSel + 9);
         // A tenth would take the code of the base's next partner.
         if (m >= 9) {
             d.refusal = Full;
@@ -301,12 +301,12 @@ Added add(Database &db, const Household &household, const NewMember &member)
     const QString relationship =
         member.choice >= 0 && member.choice < choices.size() ? choices[member.choice] : QString();
     const Rule *rule = ruleFor(member.baseCastSel, member.choice);
-    const int setaiId = household.setaiId;
+    const int householdId = household.householdId;
 
     Added added;
     db.inTransaction([&] {
         // Decide the code first, so that a refusal stores nothing at all.
-        const CodeDecision decided = rule ? decideCode(db, setaiId, *rule, member.baseCastSel) : CodeDecision{};
+        const CodeDecision decided = rule ? decideCode(db, householdId, *rule, member.baseCastSel) : CodeDecision{};
         if (!decided.refusal.isEmpty()) {
             added.refusal = decided.refusal;
             return;
@@ -332,14 +332,14 @@ Added add(Database &db, const Household &household, const NewMember &member)
         db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, SEX, B_DAY, CAST_SEL, PNT_X, "
                                   "PNT_Y, ZOKUGAR, BEKKYO_FLAG, RIKON_FLAG, SYOUSAIFUMEI_FLAG, NAME_DISP, SIBOU_FLAG) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0)"),
-                   {id, id, setaiId, member.name, member.kana, sex, dateOrNull(birthDay),
+                   {id, id, householdId, member.name, member.kana, sex, dateOrNull(birthDay),
                     code ? QVariant(*code) : typedNull<int>(), x, y, relationship, member.separated ? 1 : 0,
                     member.divorced ? 1 : 0, member.detailsUnknown ? 1 : 0});
         added.castId = id;
 
         if (rule && rule->code == CodeRule::Children) {
             const bool fromChild = member.baseCastSel / 100 == 0;
-            const int children = fromChild ? countCodes(db, setaiId, 0, 99) : countCodes(db, setaiId, 0, 0);
+            const int children = fromChild ? countCodes(db, householdId, 0, 99) : countCodes(db, householdId, 0, 0);
             respaceChildren(db, household, children);
         } else if (rule && rule->code == CodeRule::ParentSibling) {
             respaceParentsSiblings(db, household, rule->fixedCode == RelationshipCodes::Father,
@@ -349,13 +349,13 @@ Added add(Database &db, const Household &household, const NewMember &member)
     return added;
 }
 
-int addOtherRelated(Database &db, int setaiId, int baseCastId, const QDate &today)
+int addOtherRelated(Database &db, int householdId, int baseCastId, const QDate &today)
 {
     const int id = db.nextId(QStringLiteral("CAST_D"));
     db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, DATE_D, MAIN_ID, MAIN_POINT_X, MAIN_POINT_Y, "
                               "PNT_X, PNT_Y, CAST_SEL, POINT_MOVE_FLAG, ZOKUGAR) "
                               "VALUES (?, ?, ?, ?, ?, 0, 0, 120, 250, -1, 1, ?)"),
-               {id, id, setaiId, today, baseCastId, QStringLiteral("その他")});
+               {id, id, householdId, today, baseCastId, QStringLiteral("その他")});
     return id;
 }
 

@@ -45,7 +45,7 @@ struct Base {
 };
 
 struct Household {
-    int setaiId = 0;
+    int householdId = 0;
     int descentX = StandardDescent.x();
     int descentY = StandardDescent.y();
     int parentsRowY = 0; // the parents' row of the last drawing; 0 when no parent was drawn
@@ -63,6 +63,6 @@ struct Added {
 Added add(Database &db, const Household &household, const NewMember &member);
 
 // A related person outside the family at the fixed spot (120, 250); returns its id.
-int addOtherRelated(Database &db, int setaiId, int baseCastId, const QDate &today);
+int addOtherRelated(Database &db, int householdId, int baseCastId, const QDate &today);
 
 } // namespace Relatives

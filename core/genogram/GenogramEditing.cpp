@@ -41,7 +41,10 @@ void repair(Database &db, const QString &which, const QVariantList &params)
 
 } // namespace
 
-void repairRelationStarts(Database &db, int setaiId) { repair(db, QStringLiteral("c.SETAI_ID = ?"), {setaiId}); }
+void repairRelationStarts(Database &db, int householdId)
+{
+    repair(db, QStringLiteral("c.SETAI_ID = ?"), {householdId});
+}
 
 void movePerson(Database &db, int castId, const QPoint &released)
 {
@@ -59,16 +62,16 @@ void nudgePerson(Database &db, int castId, int dx, int dy)
     });
 }
 
-void shiftHousehold(Database &db, int setaiId, int dx, int dy)
+void shiftHousehold(Database &db, int householdId, int dx, int dy)
 {
     db.inTransaction([&] {
         db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
                                   "WHERE SETAI_ID = ?"),
-                   {dx, dy, setaiId});
+                   {dx, dy, householdId});
         db.execute(QStringLiteral("UPDATE SETAI SET DISP_P_X = COALESCE(DISP_P_X, 0) + ?, "
                                   "DISP_P_Y = COALESCE(DISP_P_Y, 0) + ? WHERE SETAI_ID = ?"),
-                   {dx, dy, setaiId});
-        repairRelationStarts(db, setaiId);
+                   {dx, dy, householdId});
+        repairRelationStarts(db, householdId);
     });
 }
 

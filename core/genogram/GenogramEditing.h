@@ -28,11 +28,11 @@ void nudgePerson(Database &db, int castId, int dx, int dy);
 // Moves every person of the household, wherever it stands, and its descent point with
 // them (kept in the household row's otherwise unused DISP_P_X and DISP_P_Y, which the
 // scene's loading adds to the standard point), so that the family lines stay joined.
-void shiftHousehold(Database &db, int setaiId, int dx, int dy);
+void shiftHousehold(Database &db, int householdId, int dx, int dy);
 // Stores x or y = 100 for the first person of a relation line of the household wherever its
 // stored position is negative. The operations that can leave a position negative (nudge,
 // shift) run it, and so does storing a relation line; a drop never leaves the canvas.
-void repairRelationStarts(Database &db, int setaiId);
+void repairRelationStarts(Database &db, int householdId);
 // Stores the drawn row of every loaded person whose row value is not 0.
 void saveRows(Database &db, const GenogramScene &aligned);
 

@@ -136,24 +136,24 @@ QRgb penColorOf(int code)
     return 0xFF5E4D28;
 }
 
-std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const QDateTime &now, bool alignRows);
+std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const QDateTime &now, bool alignRows);
 
 } // namespace
 
-std::optional<GenogramScene> loadScene(Database &db, int setaiId, const QDateTime &now, bool alignRows)
+std::optional<GenogramScene> loadScene(Database &db, int householdId, const QDateTime &now, bool alignRows)
 {
     std::optional<GenogramScene> scene;
     // One transaction for the reads that belong together: one disk sync, not one each.
-    db.inTransaction([&] { scene = loadInTransaction(db, setaiId, now, alignRows); });
+    db.inTransaction([&] { scene = loadInTransaction(db, householdId, now, alignRows); });
     return scene;
 }
 
 namespace {
 
-std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const QDateTime &now, bool alignRows)
+std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const QDateTime &now, bool alignRows)
 {
     const auto household = db.selectFirst(
-        QStringLiteral("SELECT DATE_D, DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+        QStringLiteral("SELECT DATE_D, DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {householdId});
     if (!household)
         return std::nullopt;
 
@@ -172,7 +172,7 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const 
                                                "SYOUSAIFUMEI_FLAG, TYUSYAKU, SEX, CAST_SEL, PNT_X, PNT_Y, "
                                                "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME, ZOKUGAR "
                                                "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
-                                {setaiId});
+                                {householdId});
     data.persons.reserve(rows.size());
     for (const Record &row : rows) {
         DrawnPerson p = toDispData(row, now);
@@ -189,8 +189,9 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int setaiId, const 
     }
 
     // Relation rows are made with the household's id, and both persons must belong to it.
-    const auto relations = db.select(
-        QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"), {setaiId});
+    const auto relations =
+        db.select(QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"),
+                  {householdId});
     for (const Record &relation : relations) {
         const int firstId = relation.integer("CAST_ID_1");
         const auto first = stored.find(firstId);

@@ -18,6 +18,6 @@ constexpr int RelationStartRepair = 100;
 // ids), the relation lines, the registration date, the descent point and the member list;
 // no enclosure. With alignRows every person stands on the row of its row class instead of
 // its stored y. No value when the household does not exist.
-std::optional<GenogramScene> loadScene(Database &db, int setaiId, const QDateTime &now, bool alignRows = false);
+std::optional<GenogramScene> loadScene(Database &db, int householdId, const QDateTime &now, bool alignRows = false);
 
 } // namespace GenogramLoader

@@ -49,7 +49,7 @@ void TestHouseholds::firstHouseholdGetsIdOne()
     QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), 2);
     const auto list = Households::list(t.db());
     QCOMPARE(list.size(), size_t(2));
-    QCOMPARE(list[1].setaiId, 2);
+    QCOMPARE(list[1].householdId, 2);
     QCOMPARE(list[1].name, QStringLiteral("佐藤"));
 }
 
@@ -124,7 +124,7 @@ void TestHouseholds::deletedHouseholdIsHiddenButKept()
     Households::markDeleted(t.db(), first);
     const auto list = Households::list(t.db());
     QCOMPARE(list.size(), size_t(1));
-    QCOMPARE(list.front().setaiId, second);
+    QCOMPARE(list.front().householdId, second);
     QCOMPARE(
         t.db().selectFirst(QStringLiteral("SELECT DEL_FLAG FROM CAST_D WHERE ID = ?"), {first})->integer("DEL_FLAG"),
         1);

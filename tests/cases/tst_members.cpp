@@ -43,11 +43,11 @@ void TestMembers::detailsRoundTrip()
     d.addr1 = "東京都";
     d.tel = "03-0000-0000";
     d.job = "小学校";
-    d.bikou = "備考";
-    d.tyusyaku = "注釈";
+    d.memo = "備考";
+    d.annotation = "注釈";
     d.sex = "不";
-    d.zokugaraIndex = 2;
-    d.sinken = 3;
+    d.relationshipIndex = 2;
+    d.custody = 3;
     d.main = true;
     d.nameDisp = true;
     d.divorced = true;
@@ -58,9 +58,9 @@ void TestMembers::detailsRoundTrip()
     QCOMPARE(person->details.name, d.name);
     QCOMPARE(person->details.birthDate, QString("2015/04/01"));
     QCOMPARE(person->details.sex, QString("不"));
-    QCOMPARE(person->zokugara, QString("長男"));
-    QCOMPARE(person->details.zokugaraIndex, 2);
-    QCOMPARE(person->sinken, 3);
+    QCOMPARE(person->relationship, QString("長男"));
+    QCOMPARE(person->details.relationshipIndex, 2);
+    QCOMPARE(person->custody, 3);
     QVERIFY(person->details.main && person->details.nameDisp && person->details.divorced && person->details.deceased);
     QVERIFY(!person->details.separated && !person->details.detailsUnknown);
     // A central person's reading goes to the household.
@@ -78,9 +78,9 @@ void TestMembers::savingLeavesWhatIsNotChosen()
     d.sex = "男";
     QVERIFY(Members::save(f.t.db(), 1, f.child, d));
     const auto person = Members::load(f.t.db(), f.child);
-    QCOMPARE(person->zokugara, QString("本人"));
-    QCOMPARE(person->sinken, 2);
-    QCOMPARE(person->details.zokugaraIndex, -1);
+    QCOMPARE(person->relationship, QString("本人"));
+    QCOMPARE(person->custody, 2);
+    QCOMPARE(person->details.relationshipIndex, -1);
     QCOMPARE(f.t.db().selectFirst("SELECT KANA FROM SETAI")->text("KANA"), QString());
 }
 

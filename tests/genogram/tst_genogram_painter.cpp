@@ -190,8 +190,8 @@ void TestGenogramPainter::relationLines()
 
 void TestGenogramPainter::symbolsAndMarks()
 {
-    const auto child = [](int sinken) {
-        return person(5, 380, 450, "男", [sinken](DrawnPerson &p) { p.custody = sinken; });
+    const auto child = [](int custody) {
+        return person(5, 380, 450, "男", [custody](DrawnPerson &p) { p.custody = custody; });
     };
     const Scene scenes[] = {
         {"central boy: inner square 4 in at top and left, 5 at right and bottom",

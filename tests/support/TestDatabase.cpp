@@ -43,12 +43,12 @@ TestDatabase::~TestDatabase()
     QDir::setCurrent(m_previousFolder);
 }
 
-int TestDatabase::insertPerson(int setaiId, int castSel, int x, int y, const QString &name)
+int TestDatabase::insertPerson(int householdId, int castSel, int x, int y, const QString &name)
 {
     const int id = m_db->nextId(QStringLiteral("CAST_D"));
     m_db->execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME, MAIN) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {id, id, setaiId, castSel, x, y, name, id == setaiId ? 1 : 0});
+                  {id, id, householdId, castSel, x, y, name, id == householdId ? 1 : 0});
     return id;
 }
 

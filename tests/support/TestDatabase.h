@@ -22,7 +22,7 @@ public:
     Database &db() { return *m_db; }
 
     // Adds a person row with the given columns; unset columns stay null.
-    int insertPerson(int setaiId, int castSel, int x, int y, const QString &name = {});
+    int insertPerson(int householdId, int castSel, int x, int y, const QString &name = {});
     // Adds a row with the given columns; the others stay null.
     void insert(const QString &table, const QVariantMap &values);
     // Adds a household row and its central person, as the program creates them.
