@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "system/ShutdownSignals.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -193,6 +194,8 @@ QSqlDatabase Database::connection()
         throw DbError(QStringLiteral("データベースファイルが見つかりません: %1").arg(m_file));
     if (!db.open())
         throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
+    // The engine has loaded by now and set its own handlers over ours.
+    ShutdownSignals::takeBackFromEngine();
     return db;
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 using namespace RelationshipCodes;
 
+using Row = GenogramScene::RowClass;
+
 // How a row class takes its value in row alignment.
 enum class RowRule {
     FirstSeen,                // the first stored y seen
@@ -21,41 +23,40 @@ enum class RowRule {
 };
 
 struct RowGroup {
-    int rowClass;
+    Row rowClass;
     RowRule rule;
 };
-
-constexpr int ParentsRow = GenogramScene::ParentsRow;
-constexpr int MothersHusbandsRow = 4;
 
 std::optional<RowGroup> rowGroupOf(int code)
 {
     if (code == OtherRelated)
-        return RowGroup{0, RowRule::FirstSeen};
+        return RowGroup{Row::OthersRow, RowRule::FirstSeen};
     if (isChildGeneration(code))
-        return RowGroup{1, RowRule::FirstSeen};
+        return RowGroup{Row::ChildrenRow, RowRule::FirstSeen};
     if (code == Father || code == Mother)
-        return RowGroup{ParentsRow, RowRule::FirstSeen};
+        return RowGroup{Row::ParentsRow, RowRule::FirstSeen};
     if (isFathersSibling(code))
-        return RowGroup{8, RowRule::ParentsRowMinus50};
+        return RowGroup{Row::FathersSiblingsRow, RowRule::ParentsRowMinus50};
     if (isMothersSibling(code))
-        return RowGroup{9, RowRule::ParentsRowMinus50};
+        return RowGroup{Row::MothersSiblingsRow, RowRule::ParentsRowMinus50};
     if (isFathersOtherWife(code))
-        return RowGroup{3, RowRule::ParentsRowMinus2};
+        return RowGroup{Row::FathersOtherWivesRow, RowRule::ParentsRowMinus2};
     if (isChildOfFathersOtherWife(code))
-        return RowGroup{13, RowRule::FirstSeen};
+        return RowGroup{Row::FathersOtherWivesChildrenRow, RowRule::FirstSeen};
     if (isMothersOtherHusband(code))
-        return RowGroup{MothersHusbandsRow, RowRule::ParentsRowMinus2};
+        return RowGroup{Row::MothersOtherHusbandsRow, RowRule::ParentsRowMinus2};
     if (isChildOfMothersOtherHusband(code))
-        return RowGroup{11, RowRule::FirstSeen};
+        return RowGroup{Row::MothersOtherHusbandsChildrenRow, RowRule::FirstSeen};
     if (isFathersParent(code) || isMothersParent(code))
-        return RowGroup{7, RowRule::FirstSeen};
+        return RowGroup{Row::GrandparentsRow, RowRule::FirstSeen};
     if (isGreatGrandparent(code))
-        return RowGroup{10, RowRule::FirstSeen};
+        return RowGroup{Row::GreatGrandparentsRow, RowRule::FirstSeen};
     if (code >= 1100 && code <= 1909)
-        return endsInZero(code) ? RowGroup{5, RowRule::None} : RowGroup{12, RowRule::FirstSeen};
+        return endsInZero(code) ? RowGroup{Row::FathersOtherWivesPartnersRow, RowRule::None}
+                                : RowGroup{Row::FathersOtherWivesCouplesChildrenRow, RowRule::FirstSeen};
     if (code >= 2100 && code <= 2909)
-        return endsInZero(code) ? RowGroup{6, RowRule::MothersHusbandsRowMinus2} : RowGroup{14, RowRule::LastSeen};
+        return endsInZero(code) ? RowGroup{Row::MothersOtherHusbandsPartnersRow, RowRule::MothersHusbandsRowMinus2}
+                                : RowGroup{Row::MothersOtherHusbandsCouplesChildrenRow, RowRule::LastSeen};
     return std::nullopt;
 }
 
@@ -69,14 +70,14 @@ void applyRowRule(std::array<int, GenogramScene::RowCount> &rows, const RowGroup
         break;
     case RowRule::ParentsRowMinus50:
         if (row == 0)
-            row = rows[ParentsRow] - 50;
+            row = rows[Row::ParentsRow] - 50;
         break;
     case RowRule::ParentsRowMinus2:
         if (row == 0)
-            row = rows[ParentsRow] - 2;
+            row = rows[Row::ParentsRow] - 2;
         break;
     case RowRule::MothersHusbandsRowMinus2:
-        row = rows[MothersHusbandsRow] - 2;
+        row = rows[Row::MothersOtherHusbandsRow] - 2;
         break;
     case RowRule::LastSeen:
         row = storedY;

@@ -65,8 +65,25 @@ struct Member {
 // lines, the enclosure points, the descent point, the extent and the member list. Loading
 // makes it from the database; painting is a function of it and the paint options alone.
 struct GenogramScene {
-    static constexpr int RowCount = 61;
-    static constexpr int ParentsRow = 2; // the row class of the father and the mother
+    static constexpr int RowCount = 61; // only the first 15 row classes are used
+    // The row classes of row alignment: persons of one class share one row.
+    enum RowClass : int {
+        OthersRow = 0,   // other related persons
+        ChildrenRow = 1, // the central child, siblings, children
+        ParentsRow = 2,  // the father and the mother
+        FathersOtherWivesRow = 3,
+        MothersOtherHusbandsRow = 4,
+        FathersOtherWivesPartnersRow = 5,
+        MothersOtherHusbandsPartnersRow = 6,
+        GrandparentsRow = 7,
+        FathersSiblingsRow = 8,
+        MothersSiblingsRow = 9,
+        GreatGrandparentsRow = 10,
+        MothersOtherHusbandsChildrenRow = 11,
+        FathersOtherWivesCouplesChildrenRow = 12,
+        FathersOtherWivesChildrenRow = 13,
+        MothersOtherHusbandsCouplesChildrenRow = 14,
+    };
 
     std::vector<DrawnPerson> persons; // in table order; Disp_count is its size
     std::array<int, RowCount> rowY{};

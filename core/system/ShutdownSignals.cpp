@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@ namespace {
 // Written by the handler, read on the event loop: the only things a handler may touch.
 int g_pipe[2] = {-1, -1};
 volatile std::sig_atomic_t g_requested = 0;
+std::atomic<bool> g_installed = false;
 
 constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -25,6 +27,16 @@ extern "C" void onShutdownSignal(int signal)
     }
 }
 
+void installHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = onShutdownSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : HandledSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 ShutdownSignals::ShutdownSignals(QObject *parent) : QObject(parent)
@@ -35,12 +47,8 @@ ShutdownSignals::ShutdownSignals(QObject *parent) : QObject(parent)
         m_notifier = new QSocketNotifier(qintptr(g_pipe[0]), QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownSignals::readSignal);
     }
-    struct sigaction action = {};
-    action.sa_handler = onShutdownSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : HandledSignals)
-        ::sigaction(signal, &action, nullptr);
+    installHandlers();
+    g_installed = true;
 }
 
 // The handlers stay for the rest of the process: a request that arrives while it is
@@ -48,6 +56,12 @@ ShutdownSignals::ShutdownSignals(QObject *parent) : QObject(parent)
 ShutdownSignals::~ShutdownSignals() = default;
 
 bool ShutdownSignals::requested() { return g_requested != 0; }
+
+void ShutdownSignals::takeBackFromEngine()
+{
+    if (g_installed)
+        installHandlers();
+}
 
 void ShutdownSignals::readSignal()
 {

@@ -9,8 +9,10 @@ class QSocketNotifier;
 // the person had closed it.
 //
 // Create it before the first database access: the embedded Firebird engine installs its
-// own handlers for SIGINT and SIGTERM when it loads, and steps aside only for handlers it
-// finds already in place (it then chains to them). Without ours it swallows the signal.
+// own handlers for SIGINT and SIGTERM when it loads. Without ours it swallows the signal;
+// with ours it chains to them but also starts shutting itself down on another thread,
+// racing the orderly close (now and then the process died of the signal after all). So
+// the database takes the signals back for us once the engine is in (takeBackFromEngine).
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +21,9 @@ public:
 
     // True once any of the signals arrived; for programs that run no event loop.
     static bool requested();
+    // Installs the handlers again over whatever the database engine put in their place;
+    // does nothing unless an instance exists.
+    static void takeBackFromEngine();
 
 signals:
     void shutdownRequested(int signal);
