@@ -180,8 +180,7 @@ void TestGenogramPainter::relationLines()
     for (const auto &[sel, colour] : {std::pair{3, QRgb(0xFFCC14DA)}, std::pair{4, QRgb(0xFF14DA36)}}) {
         const QImage image = render(household({loose(100, 300), loose(300, 300)}, {{sel, {100, 300}, {300, 300}}}));
         const int ink = Pixels::countInk(image, QRect(130, 315, 140, 5), colour);
-        QVERIFY2(ink > 20 && ink < 140,
-                 qPrintable(QString::number(ink) + Pixels::keep(image, QStringLiteral("dashed"))));
+        PIXELS_VERIFY(ink > 20 && ink < 140, image, QStringLiteral("dashed-%1").arg(ink));
     }
     // Trouble draws the hatched line along the middle level.
     const QImage trouble = render(household({loose(100, 300), loose(300, 300)}, {{2, {100, 300}, {300, 300}}}));
@@ -238,7 +237,7 @@ void TestGenogramPainter::fillsAndOutlines()
     const QImage unknowns = render(
         household({person(5, 100, 100, "女", unknown), person(5, 300, 100, "男", unknown), person(5, 500, 100, "女")}));
     const auto [dottedInk, dottedGaps] = gaps(unknowns, 100, 125, false);
-    QVERIFY2(dottedInk > 10 && dottedGaps > 10, qPrintable(Pixels::keep(unknowns, QStringLiteral("unknowns"))));
+    PIXELS_VERIFY(dottedInk > 10 && dottedGaps > 10, unknowns, QStringLiteral("unknowns"));
     QCOMPARE(gaps(unknowns, 300, 125, true).second, 0);
     QVERIFY(gaps(unknowns, 500, 125, false).second < 5);
 
@@ -262,14 +261,14 @@ void TestGenogramPainter::textsOfAPerson()
     };
     const QImage halo = render(household({person(0, 380, 450, "男", named), person(1, 500, 465)}));
     const QRect nameBox(384, 430, 96, 20);
-    QVERIFY2(Pixels::countInk(halo, nameBox, Blue) > 20, qPrintable(Pixels::keep(halo, QStringLiteral("halo"))));
+    PIXELS_VERIFY(Pixels::countInk(halo, nameBox, Blue) > 20, halo, QStringLiteral("halo"));
     int whiteOnLine = 0;
     for (int y = 439; y <= 440; ++y)
         for (int x = 386; x < 440; ++x) {
             const QRgb pixel = halo.pixel(x, y);
             whiteOnLine += std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 180 ? 1 : 0;
         }
-    QVERIFY2(whiteOnLine > 3, qPrintable(Pixels::keep(halo, QStringLiteral("halo"))));
+    PIXELS_VERIFY(whiteOnLine > 3, halo, QStringLiteral("halo"));
     QVERIFY(Pixels::hasInk(halo, {470, 440}, Black, 0)); // the line itself, beyond the text
 
     // A long annotation wraps inside its 110-unit box centred on Y + 60.
@@ -280,8 +279,7 @@ void TestGenogramPainter::textsOfAPerson()
     const int below = Pixels::countInk(annotated, QRect(330, 515, 111, 35), Blue);
     const int outside = Pixels::countInk(annotated, QRect(442, 460, 60, 100), Blue) +
                         Pixels::countInk(annotated, QRect(270, 460, 58, 100), Blue);
-    QVERIFY2(above > 10 && below > 10 && outside == 0,
-             qPrintable(Pixels::keep(annotated, QStringLiteral("annotation"))));
+    PIXELS_VERIFY(above > 10 && below > 10 && outside == 0, annotated, QStringLiteral("annotation"));
 }
 
 void TestGenogramPainter::conflictLineSteps()
@@ -296,7 +294,7 @@ void TestGenogramPainter::conflictLineSteps()
     const QRgb red = 0xFFF81F1F;
     // Eleven 6-unit steps with a tick 6 above and below each end; the last passes the end.
     for (int x = 106; x <= 166; x += 6) {
-        QVERIFY2(Pixels::hasInk(image, {x, 95}, red), qPrintable(Pixels::keep(image, QStringLiteral("conflict"))));
+        PIXELS_VERIFY(Pixels::hasInk(image, {x, 95}, red), image, QStringLiteral("conflict"));
         QVERIFY(Pixels::hasInk(image, {x, 105}, red));
     }
     QVERIFY(Pixels::hasInk(image, {109, 100}, red));
@@ -318,7 +316,7 @@ void TestGenogramPainter::enclosure()
     int ink = 0;
     for (int x = 150; x < 450; ++x)
         ink += Pixels::hasInk(shape, {x, 100}, Blue, 0) ? 1 : 0;
-    QVERIFY2(ink > 50 && ink < 290, qPrintable(Pixels::keep(shape, QStringLiteral("enclosure"))));
+    PIXELS_VERIFY(ink > 50 && ink < 290, shape, QStringLiteral("enclosure"));
     // The curve bulges down towards its control points; point 4 plays no part.
     QVERIFY(Pixels::countInk(shape, QRect(250, 300, 100, 30), Blue) > 3);
     QVERIFY(Pixels::countInk(shape, QRect(520, 420, 200, 150), Blue) == 0);
@@ -331,7 +329,7 @@ void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
         persons.push_back(person(5, 40 + (i % 9) * 80, 40 + (i / 9) * 110));
     const QImage image = render(household(std::move(persons)));
     // The last of 45 persons, at (680, 480): its square's left edge.
-    QVERIFY2(Pixels::hasInk(image, {655, 505}, Black), qPrintable(Pixels::keep(image, QStringLiteral("large"))));
+    PIXELS_VERIFY(Pixels::hasInk(image, {655, 505}, Black), image, QStringLiteral("large"));
 }
 
 // Origin and scale reach every part of the picture, the background and frame included:

@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTest>
 
 // Pixel probes for painting tests. Antialiasing blends a line's colour with the white
 // ground, so a probe accepts any blend of the colour over white covering at least a third
@@ -28,3 +29,11 @@ QString differences(const QImage &actual, const QImage &expected, const QString 
                     int differingBudget = 0);
 
 } // namespace Pixels
+
+// QVERIFY for a check on a picture: the picture is saved (Pixels::keep) only when the check
+// fails, so a passing run leaves nothing behind.
+#define PIXELS_VERIFY(condition, image, name)                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            QFAIL(qPrintable(QStringLiteral(#condition ": ") + Pixels::keep(image, name)));                            \
+    } while (false)
