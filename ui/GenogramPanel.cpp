@@ -35,7 +35,7 @@ GenogramPanel::GenogramPanel(QWidget *surface, Database &db, Ui &ui, const AppSt
     auto *align = button(surface, "Button11", QStringLiteral("図形位置調整"), {224, 16, 105, 37});
     auto *otherRelated = button(surface, "Button9", QStringLiteral("その他関係者追加"), {36, 672, 120, 29});
 
-    auto *shiftPanel = place(new QFrame(surface), "Panel2", {37, 17, 163, 38});
+    auto *shiftPanel = m_shiftPanel = place(new QFrame(surface), "Panel2", {37, 17, 163, 38});
     shiftPanel->setStyleSheet(QStringLiteral("QFrame#Panel2 { background: #d6f0fc; }"));
     const struct {
         const char *name;
@@ -215,8 +215,10 @@ void GenogramPanel::shiftDiagram(const QPoint &step)
     endEnclosure();
     if (m_state.householdId == 0)
         return;
-    if (guarded(m_ui, [&] { GenogramEditing::shiftHousehold(m_db, m_state.householdId, step.x(), step.y()); }))
+    if (guarded(m_ui, [&] { GenogramEditing::shiftHousehold(m_db, m_state.householdId, step.x(), step.y()); })) {
         emit redrawRequested();
+        emit diagramShifted();
+    }
 }
 
 void GenogramPanel::addOtherRelated()

@@ -29,6 +29,8 @@ public:
     GenogramPanel(QWidget *surface, Database &db, Ui &ui, const AppState &state);
 
     BitmapView *view() const { return m_view; }
+    // The four shift arrows, which the ecomap keeps in front of itself.
+    QFrame *shiftPanel() const { return m_shiftPanel; }
     Mode mode() const { return m_mode; }
     // The enclosure clicks so far (at most 61), in order.
     const std::vector<QPoint> &enclosure() const { return m_enclosure; }
@@ -45,6 +47,8 @@ signals:
     // that person is selected.
     void selectionReset();
     void personSelected(int castId);
+    // The whole diagram was moved with the shift arrows (after its redraw).
+    void diagramShifted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +71,7 @@ private:
     BitmapView *m_view;
     QLineEdit *m_keyTarget;
     QFrame *m_encloseFrame;
+    QFrame *m_shiftPanel;
 
     Mode m_mode = Mode::Normal;
     std::vector<QPoint> m_enclosure;

@@ -5,6 +5,7 @@
 #include "BitmapView.h"
 #include "Controls.h"
 #include "DateSetDialog.h"
+#include "EcomapPanel.h"
 #include "GenogramPanel.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
@@ -100,7 +101,7 @@ void MainWindow::buildSurface()
     m_genogram = new GenogramPanel(s, m_db, m_ui, m_state);
     label(s, "PasteImage", {}, {585, 700, 232, 151})->hide();
     button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
-    button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
+    m_showEcomap = button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
     m_addMember = new AddMemberPanel(s, m_db, m_ui, m_state);
     m_addMember->hide();
     // Part of the design, kept hidden: the member list travels with the scene instead.
@@ -127,7 +128,8 @@ void MainWindow::buildSurface()
     fullPanel(s, "TyouhyouPanel");
     frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
         ->hide();
-    fullPanel(s, "EcomapPnl");
+    m_ecomap = new EcomapPanel(s, m_db, m_ui, m_state);
+    m_ecomap->keepInFront(m_genogram->shiftPanel());
 
     m_surface->captureDesign();
     wirePanels();
@@ -161,6 +163,12 @@ void MainWindow::wirePanels()
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, [this] { redrawGenogram(); });
     connect(m_addMember, &AddMemberPanel::memberAdded, this, &MainWindow::showAddedMember);
     connect(m_addMember, &AddMemberPanel::opened, m_details, [this] { m_details->setAgenciesEnabled(false); });
+
+    connect(m_showEcomap, &QPushButton::clicked, m_ecomap, &EcomapPanel::display);
+    connect(m_genogram, &GenogramPanel::diagramShifted, this, [this] {
+        if (m_ecomap->isOpen())
+            m_ecomap->display();
+    });
 
     connect(m_details, &MemberDetailsPanel::redrawRequested, this, [this] { redrawGenogram(); });
     connect(m_details, &MemberDetailsPanel::personDeleted, this, [this] { m_state.personId = 0; });
@@ -201,6 +209,8 @@ void MainWindow::openHousehold(int householdId, const QString &name)
     m_state.personId = 0;
     m_state.householdId = householdId;
     m_state.householdName = name;
+    m_details->loadAgencyChoices();
+    m_ecomap->householdChosen();
     redrawGenogram();
 }
 
@@ -254,6 +264,7 @@ void MainWindow::leaveDeletedHousehold()
     m_genogram->endEnclosure();
     m_addMember->hide();
     m_details->clearPerson();
+    m_ecomap->householdChosen();
     m_registDate->clear();
     clearGenogram();
 }

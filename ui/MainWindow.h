@@ -7,7 +7,9 @@
 class AddMemberPanel;
 class BitmapView;
 class BirthDateField;
+class EcomapPanel;
 class GenogramPanel;
+class QPushButton;
 class MemberDetailsPanel;
 class QLineEdit;
 class Database;
@@ -28,6 +30,8 @@ public:
     AppState &state() { return m_state; }
     ScaledSurface *surface() const { return m_surface; }
     GenogramPanel *genogramPanel() const { return m_genogram; }
+    EcomapPanel *ecomapPanel() const { return m_ecomap; }
+    MemberDetailsPanel *detailsPanel() const { return m_details; }
     BitmapView *genogramView() const;
 
     // Points the database at the current folder's case database, fills the household list
@@ -66,4 +70,6 @@ private:
     QLineEdit *m_registDate = nullptr;
     HouseholdListPanel *m_households = nullptr;
     NewHouseholdPanel *m_newHousehold = nullptr;
+    EcomapPanel *m_ecomap = nullptr;
+    QPushButton *m_showEcomap = nullptr;
 };

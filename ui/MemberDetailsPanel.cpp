@@ -1,5 +1,6 @@
 #include "MemberDetailsPanel.h"
 
+#include "AgencyBlock.h"
 #include "AppState.h"
 #include "BirthDateField.h"
 #include "Controls.h"
@@ -78,14 +79,31 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     });
     m_memo->hide();
 
-    m_agencies = place(new QFrame(this), "Renkei_Re", {8, 500, 521, 314});
-    m_agencies->setEnabled(false);
+    buildAgencies();
 
     connect(save, &QPushButton::clicked, this, &MemberDetailsPanel::saveDetails);
     connect(m_deleteButton, &QAbstractButton::clicked, this, &MemberDetailsPanel::deletePerson);
     connect(m_family, &QListWidget::itemClicked, this, &MemberDetailsPanel::pickPartner);
     // No person is at hand until one is selected on the genogram.
     setEnabled(false);
+}
+
+// The selected person's ties to outside agencies, with the picked agency's details.
+void MemberDetailsPanel::buildAgencies()
+{
+    static const AgencyBlockNames names{
+        "Renkei_Re",
+        {"KIKAN_01", "KIKAN_02", "KIKAN_03", "KIKAN_04", "KIKAN_05", "KIKAN_06", "KIKAN_07", "KIKAN_08"},
+        {"Image7", "Image26", "Image27", "Image28", "Image29", "Image30", "Image31", "Image32"},
+        {"CSB1", "CSB2", "CSB3", "CSB4", "CSB5", "CSB6"},
+        "Dummy_SB2",
+        {"K_MEISYOU", "K_ZIP", "K_TEL", "K_ADDR1", "K_ADDR2", "Kojin_Kankei_Memo", "Button18"}};
+    auto *rows = new AgencyRows(this, names, {8, 500, 521, 314}, 2);
+    auto *details = new AgencyDetailsBox(rows, names.details, "Kojin_Kikan_Addr", {236, 120, 277, 188});
+    m_agencies = new AgencyEditor(
+        this, m_db, m_ui, AgencyEditor::Kind::Person, rows, details, [this] { return m_state.householdId; },
+        [this] { return m_castId; });
+    rows->setEnabled(false);
 }
 
 // Name, reading, birth date, sex, address, occupation, annotation and the flags.
@@ -223,6 +241,8 @@ void MemberDetailsPanel::releaseRelationButtons() { m_relationDummy->setChecked(
 void MemberDetailsPanel::resetSelection()
 {
     releaseRelationButtons();
+    m_agencies->rows()->releaseRelations();
+    m_agencies->rows()->showNames({});
     m_sourcesPanel->hide();
     for (QLineEdit *label : m_sourceLabels)
         label->clear();
@@ -253,7 +273,9 @@ void MemberDetailsPanel::clearPerson()
 
 void MemberDetailsPanel::forgetSourceSlot() { m_sourceSlot = 0; }
 
-void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->setEnabled(enabled); }
+void MemberDetailsPanel::setAgenciesEnabled(bool enabled) { m_agencies->rows()->setEnabled(enabled); }
+
+void MemberDetailsPanel::loadAgencyChoices() { m_agencies->loadChoices(); }
 
 // The one place where the form and a person's record meet: each field with its column,
 // both ways.
@@ -341,6 +363,7 @@ bool MemberDetailsPanel::showPerson(int castId, const std::vector<Member> &membe
         Members::Details d = person->details;
         d.custody = person->custody;
         fillForm(d);
+        m_agencies->showLinks();
         setAgenciesEnabled(true);
         shown = true;
     });

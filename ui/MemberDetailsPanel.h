@@ -7,6 +7,7 @@
 
 #include <array>
 
+class AgencyEditor;
 struct AppState;
 class BirthDateField;
 class Database;
@@ -42,6 +43,9 @@ public:
     void forgetSourceSlot();
     // The person agency block takes input only while a person is at hand.
     void setAgenciesEnabled(bool enabled);
+    // Refills the person agency rows' choices from the settings (on household selection).
+    void loadAgencyChoices();
+    AgencyEditor *agencies() const { return m_agencies; }
     int shownPerson() const { return m_castId; }
     int partner() const { return m_partnerId; }
     QString partnerLabel() const { return m_partnerLabel; }
@@ -66,6 +70,7 @@ private:
     void buildCustody();
     void buildRelationSources();
     void buildRelationshipLabels();
+    void buildAgencies();
     std::vector<TextField> textFields() const;
     std::vector<FlagField> flagFields() const;
     void fillForm(const Members::Details &details);
@@ -117,7 +122,7 @@ private:
     QAbstractButton *m_relationDummy;
     QAbstractButton *m_deleteButton;
     QFrame *m_sourcesPanel;
-    QFrame *m_agencies;
+    AgencyEditor *m_agencies;
     std::array<QLineEdit *, 2> m_sourceLabels{};
     std::array<QAbstractButton *, 2> m_sourceSetButtons{};
     QButtonGroup *m_sourceGroup;

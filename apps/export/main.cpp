@@ -1,5 +1,6 @@
 #include "data/Database.h"
-#include "genogram/GenogramLoader.h"
+#include "ecomap/EcomapLoader.h"
+#include "ecomap/EcomapPainter.h"
 #include "genogram/GenogramPainter.h"
 #include "output/PictureFile.h"
 #include "system/ShutdownSignals.h"
@@ -10,8 +11,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-// harunire-export --db PATH --household ID --genogram OUT: writes the household's genogram
-// exactly as the window shows it after the household is chosen, without any window.
+// harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT]: writes the
+// household's genogram exactly as the window shows it after the household is chosen, and
+// its ecomap as the ecomap panel shows it after "エコマップ", without any window.
 int main(int argc, char *argv[])
 {
     // Drawing text needs a platform, but never a display.
@@ -32,27 +34,44 @@ int main(int argc, char *argv[])
                                              QStringLiteral("ID"));
     const QCommandLineOption genogramOption(
         QStringLiteral("genogram"), QStringLiteral("Genogram picture (.png, .jpg, .bmp)."), QStringLiteral("OUT"));
-    parser.addOptions({dbOption, householdOption, genogramOption});
+    const QCommandLineOption ecomapOption(QStringLiteral("ecomap"),
+                                          QStringLiteral("Ecomap picture (.png, .jpg, .bmp)."), QStringLiteral("OUT"));
+    parser.addOptions({dbOption, householdOption, genogramOption, ecomapOption});
     parser.process(app);
 
     bool validId = false;
     const int household = parser.value(householdOption).toInt(&validId);
-    if (!parser.isSet(dbOption) || !validId || !parser.isSet(genogramOption)) {
-        err << "usage: harunire-export --db PATH --household ID --genogram OUT\n";
+    const bool genogram = parser.isSet(genogramOption);
+    const bool ecomap = parser.isSet(ecomapOption);
+    if (!parser.isSet(dbOption) || !validId || (!genogram && !ecomap)) {
+        err << "usage: harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT]\n";
         return 2;
     }
 
     try {
+        // Every check before the first file: an error leaves no picture at all.
+        if (genogram)
+            PictureFile::checkFormat(parser.value(genogramOption));
+        if (ecomap)
+            PictureFile::checkFormat(parser.value(ecomapOption));
         Database db;
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
-        const auto scene = GenogramLoader::loadScene(db, household, QDateTime::currentDateTime());
+        const QDateTime now = QDateTime::currentDateTime();
+        const auto scene = EcomapLoader::loadScene(db, household, now);
         if (!scene) {
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;
         }
-        QImage canvas;
-        GenogramPainter::paintCanvas(canvas, *scene);
-        PictureFile::save(canvas, parser.value(genogramOption), &ShutdownSignals::requested);
+        QImage genogramCanvas;
+        QImage ecomapCanvas;
+        if (genogram)
+            GenogramPainter::paintCanvas(genogramCanvas, scene->family);
+        if (ecomap)
+            EcomapPainter::paintCanvas(ecomapCanvas, *scene);
+        if (genogram)
+            PictureFile::save(genogramCanvas, parser.value(genogramOption), &ShutdownSignals::requested);
+        if (ecomap)
+            PictureFile::save(ecomapCanvas, parser.value(ecomapOption), &ShutdownSignals::requested);
     } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';
         return 1;

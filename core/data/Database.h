@@ -67,7 +67,7 @@ public:
     void execute(const QString &sql, const QVariantList &params = {});
 
     // New ids as the data model makes them.
-    int nextId(const QString &table);               // largest ID + 1; 0 for an empty table
+    int nextId(const QString &table);               // largest ID + 1; 1 for an empty table
     int nextSequenceValue(const QString &sequence); // NEXT VALUE FOR the sequence
 
     // Runs a group of statements in one transaction: committed together when the work

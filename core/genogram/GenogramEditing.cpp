@@ -34,7 +34,7 @@ void repair(Database &db, const QString &which, const QVariantList &params)
                               "PNT_Y = CASE WHEN c.PNT_Y < 0 THEN %1 ELSE c.PNT_Y END "
                               "WHERE %2 AND c.PNT_X IS NOT NULL AND (c.PNT_X < 0 OR c.PNT_Y < 0) AND EXISTS "
                               "(SELECT 1 FROM KANKEI_SETAI k WHERE k.CAST_ID_1 = c.ID AND k.SETAI_ID = c.SETAI_ID)")
-                   .arg(GenogramLoader::RelationStartRepair)
+                   .arg(RelationStartRepair)
                    .arg(which),
                params);
 }

@@ -198,14 +198,10 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, co
         const auto first = stored.find(firstId);
         if (first == stored.end() || !first->hasX)
             continue;
-        // A line never starts off the canvas; the editing code stores the same repair
-        // whenever it writes a position (GenogramEditing::repairRelationStarts).
-        QPoint a = first->position;
-        a = QPoint(a.x() < 0 ? RelationStartRepair : a.x(), a.y() < 0 ? RelationStartRepair : a.y());
         const auto second = stored.constFind(relation.integer("CAST_ID_2"));
         if (second == stored.cend() || !second->hasX)
             continue;
-        data.relations.push_back({relation.integer("SEL"), a, second->position});
+        data.relations.push_back({relation.integer("SEL"), first->position, second->position});
     }
 
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)

@@ -11,9 +11,6 @@ class Database;
 
 namespace GenogramLoader {
 
-// Where a relation line starts when its first person's stored x or y is negative.
-constexpr int RelationStartRepair = 100;
-
 // Reads only: the household's scene as stored, with every person (in the order of their
 // ids), the relation lines, the registration date, the descent point and the member list;
 // no enclosure. With alignRows every person stands on the row of its row class instead of

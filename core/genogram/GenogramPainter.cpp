@@ -34,11 +34,13 @@ void drawRelationLines(QPainter &painter, const GenogramScene &scene, const Pain
 {
     const bool ecomap = options.variant == PaintOptions::Variant::Ecomap;
     for (const RelationLine &relation : scene.relations) {
+        // The genogram never starts a line off the canvas; the editing code stores the same
+        // repair whenever it writes a position (GenogramEditing::repairRelationStarts).
+        const QPoint first = ecomap ? relation.first : relation.repairedFirst();
         // Keep the line off the vertical or horizontal family line through both persons,
         // and at the persons' middle level.
-        const QPoint shift(relation.second.x() == relation.first.x() ? -8 : 0,
-                           (relation.second.y() == relation.first.y() ? -8 : 0) + 25);
-        const QPoint from = relation.first + shift;
+        const QPoint shift(relation.second.x() == first.x() ? -8 : 0, (relation.second.y() == first.y() ? -8 : 0) + 25);
+        const QPoint from = first + shift;
         const QPoint to = relation.second + shift;
 
         auto line = [&](QRgb colour, qreal width, Qt::PenStyle style) {

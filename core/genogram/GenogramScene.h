@@ -42,12 +42,21 @@ struct Extent {
     int Bottom = 0;
 };
 
-// A relation line between two persons of the household, resolved to their stored
-// positions (the first person's repaired to 100 where it was negative).
+// Where a genogram relation line starts when its first person's stored x or y is negative:
+// a line never starts off the canvas. The ecomap draws the stored position as it is.
+constexpr int RelationStartRepair = 100;
+
+// A relation line between two persons of the household, at their stored positions.
 struct RelationLine {
     int sel = 0;
     QPoint first;
     QPoint second;
+
+    // Where the genogram starts the line.
+    QPoint repairedFirst() const
+    {
+        return {first.x() < 0 ? RelationStartRepair : first.x(), first.y() < 0 ? RelationStartRepair : first.y()};
+    }
 };
 
 // The descent point of a household that was never shifted.

@@ -5,18 +5,32 @@
 
 namespace PictureFile {
 
-void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
+namespace {
+
+const char *formatOf(const QString &path)
 {
     const QString extension = QFileInfo(path).suffix().toLower();
-    const char *format = nullptr;
     if (extension == QLatin1String("png"))
-        format = "PNG";
-    else if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        format = "JPG";
-    else if (extension == QLatin1String("bmp"))
-        format = "BMP";
-    if (!format)
+        return "PNG";
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+        return "JPG";
+    if (extension == QLatin1String("bmp"))
+        return "BMP";
+    return nullptr;
+}
+
+} // namespace
+
+void checkFormat(const QString &path)
+{
+    if (!formatOf(path))
         throw PictureError(QStringLiteral("画像の形式が分かりません（.png .jpg .bmp）: %1").arg(path));
+}
+
+void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
+{
+    checkFormat(path);
+    const char *format = formatOf(path);
     // JPEG and BMP have no alpha; the canvas is opaque anyway.
     const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
     // Written beside the target and renamed over it when complete: an interrupted or

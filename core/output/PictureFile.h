@@ -9,6 +9,9 @@
 
 namespace PictureFile {
 
+// Throws PictureError unless the extension names a format save() writes.
+void checkFormat(const QString &path);
+
 // Writes the bitmap in the format its extension names (.png, .jpg, .bmp, in any case).
 // Throws PictureError for another extension, a failed write, or when `abandon` (asked just
 // before the file is put in place) says to stop; no partial file is left.

@@ -173,7 +173,10 @@ void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()
     QCOMPARE(data.relations[0].sel, 0);
     QCOMPARE(data.relations[0].first, QPoint(263, 260));
     QCOMPARE(data.relations[0].second, QPoint(380, 450));
-    QCOMPARE(data.relations[1].first, QPoint(100, 260));
+    // The genogram starts the line at 100 where the position is negative; the ecomap
+    // draws the stored position.
+    QCOMPARE(data.relations[1].repairedFirst(), QPoint(100, 260));
+    QCOMPARE(data.relations[1].first, QPoint(-20, 260));
     // Loading reads only: the person stays where it is stored.
     QCOMPARE(data.persons[2].x, -20);
     QCOMPARE(h.t.db().selectFirst("SELECT PNT_X FROM CAST_D WHERE ID = ?", {moved})->integer("PNT_X"), -20);
