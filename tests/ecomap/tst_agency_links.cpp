@@ -19,7 +19,8 @@ struct Household {
     QStringList links()
     {
         QStringList rows;
-        for (const Record &r : t.db().select("SELECT KIKANMEI, SETAI_ID, SEL, POS_X, POS_Y FROM KANKEI_KIKAN ORDER BY ID"))
+        for (const Record &r :
+             t.db().select("SELECT KIKANMEI, SETAI_ID, SEL, POS_X, POS_Y FROM KANKEI_KIKAN ORDER BY ID"))
             rows << QStringLiteral("%1@household %2 (%3,%4)")
                         .arg(r.text("KIKANMEI"), r.isNull("SEL") ? "-" : QString::number(r.integer("SEL")))
                         .arg(r.integer("POS_X"))
@@ -149,7 +150,8 @@ void TestAgencyLinks::relationTypeDetailsAndMemo()
     setRelation(db, Owner::household(h.id), "市役所", 2);
     setRelation(db, Owner::person(h.father), "市役所", 5); // 解除 keeps the link
     setRelation(db, Owner::person(h.father), "無い", 3);   // no link: nothing
-    QCOMPARE(h.links(), (QStringList{"市役所@household 2 (200,100)", QStringLiteral("市役所@%1 5 (200,100)").arg(h.father)}));
+    QCOMPARE(h.links(),
+             (QStringList{"市役所@household 2 (200,100)", QStringLiteral("市役所@%1 5 (200,100)").arg(h.father)}));
 
     saveAgency(db, "市役所", {"ignored", "123-4567", "03-1234-5678", " 東京都 ", "2F"});
     saveAgency(db, "無い", {"", "1", "2", "3", "4"}); // no master row: nothing is made
@@ -177,9 +179,10 @@ void TestAgencyLinks::droppingMovesEverySameNamedLinkOfTheHousehold()
     commitPersonRow(db, h.id, h.child, 1, "学校", {});
     commitPersonRow(db, other, other, 1, "市役所", {});
     moveAgency(db, h.id, "市役所", {640, 700});
-    QCOMPARE(h.links(), (QStringList{"市役所@household 1 (640,700)", QStringLiteral("市役所@%1 - (640,700)").arg(h.father),
-                                     QStringLiteral("学校@%1 - (200,100)").arg(h.child),
-                                     QStringLiteral("市役所@%1 - (200,100)").arg(other)}));
+    QCOMPARE(h.links(),
+             (QStringList{"市役所@household 1 (640,700)", QStringLiteral("市役所@%1 - (640,700)").arg(h.father),
+                          QStringLiteral("学校@%1 - (200,100)").arg(h.child),
+                          QStringLiteral("市役所@%1 - (200,100)").arg(other)}));
 }
 
 void TestAgencyLinks::choicesAndLists()

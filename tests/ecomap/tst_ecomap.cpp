@@ -57,7 +57,8 @@ QImage line(int sel, QPoint anchor, QPoint centre)
 double coverage(QRgb pixel, QRgb colour)
 {
     double best = 0;
-    const int channels[][2] = {{qRed(pixel), qRed(colour)}, {qGreen(pixel), qGreen(colour)}, {qBlue(pixel), qBlue(colour)}};
+    const int channels[][2] = {
+        {qRed(pixel), qRed(colour)}, {qGreen(pixel), qGreen(colour)}, {qBlue(pixel), qBlue(colour)}};
     for (const auto &[shown, pure] : channels)
         if (255 - pure > 60)
             best = std::max(best, double(255 - shown) / (255 - pure));
@@ -192,7 +193,8 @@ void TestEcomap::familyIsTheGenogramShiftedByTheOrigin()
     scene.family.relations = {{3, {200, 200}, {500, 200}}, {2, {200, 400}, {503, 400}}};
     const QImage lines = render(scene);
     const int y = 80 + 200 + 25 - 8;
-    PIXELS_VERIFY(Pixels::isInk(lines.pixel(550, y), Purple, 0.9) && Pixels::isInk(lines.pixel(550, y - 1), Purple, 0.9),
+    PIXELS_VERIFY(Pixels::isInk(lines.pixel(550, y), Purple, 0.9) &&
+                      Pixels::isInk(lines.pixel(550, y - 1), Purple, 0.9),
                   lines, QStringLiteral("faint"));
     // Ticks every 6 from the second person's end (703, 601, …), not from the first's
     // (400, 406, … 604).
@@ -209,7 +211,8 @@ void TestEcomap::loaderReadsEveryAgencyInDrawingOrder()
     t.db().execute("UPDATE CAST_D SET TYUSYAKU = '今の注釈' WHERE ID = ?", {id});
     int linkId = 0;
     const auto link = [&](const char *table, int castId, const QString &name, QVariant sel, QVariant x, QVariant y) {
-        QVariantMap row{{"ID", ++linkId}, {"SETAI_ID", id}, {"KIKANMEI", name}, {"SEL", sel}, {"POS_X", x}, {"POS_Y", y}};
+        QVariantMap row{{"ID", ++linkId}, {"SETAI_ID", id}, {"KIKANMEI", name},
+                        {"SEL", sel},     {"POS_X", x},     {"POS_Y", y}};
         if (castId)
             row.insert("CAST_ID", castId);
         t.insert(table, row);
