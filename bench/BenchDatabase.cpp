@@ -25,6 +25,22 @@ void BenchDatabase::addHouseholds(int count)
         {count});
 }
 
+void BenchDatabase::addAgencies()
+{
+    m_db.inTransaction([&] {
+        for (int i = 0; i < 8; ++i)
+            m_db.execute(
+                QStringLiteral("INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y) "
+                               "VALUES (?, 1, ?, ?, ?, ?)"),
+                {i + 1, QStringLiteral("世帯の関係機関 %1").arg(i + 1), i % 5, 100 + 150 * i, i % 2 ? 60 : 820});
+        for (int i = 0; i < 33; ++i)
+            m_db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, SEL, POS_X, "
+                                        "POS_Y) VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                         {i + 1, 1 + i % 41, QStringLiteral("個人の関係機関 %1").arg(i + 1), i % 6, 100 + 35 * i,
+                          i % 2 ? 150 : 700});
+    });
+}
+
 void BenchDatabase::addLargeHousehold(int household)
 {
     static const int codes[] = {0,   1,   2,   3,   4,   100, 200, 101,  102,  103,  201,  202, 203, 300,

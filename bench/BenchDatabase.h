@@ -17,6 +17,9 @@ public:
     // and 40 relation lines of every type. Household n holds persons 41(n-1)+1 … 41n, and
     // its names and annotations carry n, so no two households share a text.
     void addLargeHousehold(int household = 1);
+    // Eight agencies linked to household 1 and 33 person links spread over its persons,
+    // every relation type among them: the fullest ecomap the old fixed table could hold.
+    void addAgencies();
 
 private:
     QTemporaryDir m_dir;

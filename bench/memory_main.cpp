@@ -137,12 +137,18 @@ int main(int argc, char *argv[])
     {
         BenchDatabase one;
         one.addLargeHousehold();
+        one.addAgencies();
         one.db().close();
         const QString out = one.folder() + QStringLiteral("/genogram.png");
         report("harunire-export (41)", binaries + QStringLiteral("/harunire-export"),
                {QStringLiteral("--db"), one.folder() + QStringLiteral("/DB/HARUNIRE.FDB"),
                 QStringLiteral("--household"), QStringLiteral("1"), QStringLiteral("--genogram"), out},
                60);
+        report("harunire-export --ecomap", binaries + QStringLiteral("/harunire-export"),
+               {QStringLiteral("--db"), one.folder() + QStringLiteral("/DB/HARUNIRE.FDB"),
+                QStringLiteral("--household"), QStringLiteral("1"), QStringLiteral("--ecomap"),
+                one.folder() + QStringLiteral("/ecomap.png")},
+               70);
         const QString dot = QStandardPaths::findExecutable(QStringLiteral("dot"));
         if (dot.isEmpty())
             std::printf("%-28s not installed\n", "dot -Tpng (41)");

@@ -454,13 +454,19 @@ void TestMainWindow::exportRefusesWhatItCannotDraw()
     TestDatabase t;
     t.insertHousehold(QStringLiteral("山田"));
     t.db().close();
-    QProcess exporter;
-    exporter.start(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
-                   {"--db", database, "--household", household, "--genogram", picture});
-    QVERIFY(exporter.waitForFinished());
-    QCOMPARE(exporter.exitCode(), 1);
-    QVERIFY(!exporter.readAllStandardError().isEmpty());
-    QVERIFY(!QFile::exists(t.folder() + "/" + picture));
+    // Either picture alone, or both: an error leaves no file at all.
+    const QStringList pictures[] = {
+        {"--genogram", picture}, {"--ecomap", picture}, {"--genogram", "other.png", "--ecomap", picture}};
+    for (const QStringList &what : pictures) {
+        QProcess exporter;
+        exporter.start(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
+                       QStringList{"--db", database, "--household", household} + what);
+        QVERIFY(exporter.waitForFinished());
+        QCOMPARE(exporter.exitCode(), 1);
+        QVERIFY(!exporter.readAllStandardError().isEmpty());
+        QVERIFY(!QFile::exists(t.folder() + "/" + picture));
+        QVERIFY(!QFile::exists(t.folder() + "/other.png"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
