@@ -34,6 +34,51 @@ QLineEdit *digitsAndHyphens(QLineEdit *edit)
 
 } // namespace
 
+AgencyRow::AgencyRow(QWidget *block, const char *name, const char *deleteIconName, int y) : QObject(block)
+{
+    using namespace Controls;
+    m_combo = place(new QComboBox(block), name, {8, y, 190, 28});
+    m_combo->setEditable(true);
+    // Enter confirms the row; the list offers only what the settings hold.
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->lineEdit()->setMaxLength(AgencyLinks::NameLength);
+    m_combo->lineEdit()->installEventFilter(this);
+    connect(m_combo->lineEdit(), &QLineEdit::editingFinished, this, &AgencyRow::commit);
+    connect(m_combo, &QComboBox::activated, this, [this] {
+        commit();
+        emit picked(text());
+    });
+
+    auto *icon = place(new QToolButton(block), deleteIconName, {202, y + 2, 24, 24});
+    icon->setText(QStringLiteral("×"));
+    icon->setToolTip(QStringLiteral("削除"));
+    connect(icon, &QToolButton::clicked, this, [this] { emit deleteRequested(text()); });
+}
+
+QString AgencyRow::text() const { return m_combo->currentText(); }
+
+void AgencyRow::showName(const QString &name)
+{
+    m_shown = name;
+    m_combo->setEditText(name);
+}
+
+void AgencyRow::commit()
+{
+    const QString name = text();
+    // A confirmation without a change is no commit (leaving the field is one too).
+    if (name == m_shown)
+        return;
+    emit committed(std::exchange(m_shown, name), name);
+}
+
+bool AgencyRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_combo->lineEdit() && event->type() == QEvent::MouseButtonPress)
+        emit picked(text());
+    return QObject::eventFilter(watched, event);
+}
+
 AgencyRows::AgencyRows(QWidget *parent, const AgencyBlockNames &names, const QRect &rect, int buttonColumns)
     : QFrame(parent)
 {
@@ -43,24 +88,14 @@ AgencyRows::AgencyRows(QWidget *parent, const AgencyBlockNames &names, const QRe
     label(this, (QByteArray(names.frame) + "_Title").constData(), QStringLiteral("他機関との連携"), {8, 2, 200, 22});
 
     for (int i = 0; i < 8; ++i) {
-        const int y = 28 + 35 * i;
-        auto *row = place(new QComboBox(this), names.rows[size_t(i)], {8, y, 190, 28});
-        row->setEditable(true);
-        // Enter confirms the row; the list offers only what the settings hold.
-        row->setInsertPolicy(QComboBox::NoInsert);
-        row->lineEdit()->setMaxLength(AgencyLinks::NameLength);
-        row->lineEdit()->installEventFilter(this);
-        connect(row->lineEdit(), &QLineEdit::editingFinished, this, [this, i] { commit(i + 1); });
-        connect(row, &QComboBox::activated, this, [this, i] {
-            commit(i + 1);
-            emit picked(i + 1, text(i + 1));
-        });
+        auto *row = new AgencyRow(this, names.rows[size_t(i)], names.deleteIcons[size_t(i)], 28 + 35 * i);
+        const int number = i + 1;
+        connect(row, &AgencyRow::committed, this,
+                [this, number](const QString &former, const QString &name) { emit committed(number, former, name); });
+        connect(row, &AgencyRow::picked, this, [this, number](const QString &name) { emit picked(number, name); });
+        connect(row, &AgencyRow::deleteRequested, this,
+                [this, number](const QString &name) { emit deleteRequested(number, name); });
         m_rows[size_t(i)] = row;
-
-        auto *icon = place(new QToolButton(this), names.deleteIcons[size_t(i)], {202, y + 2, 24, 24});
-        icon->setText(QStringLiteral("×"));
-        icon->setToolTip(QStringLiteral("削除"));
-        connect(icon, &QToolButton::clicked, this, [this, i] { emit deleteRequested(i + 1, text(i + 1)); });
     }
 
     static const QString labels[] = {QStringLiteral("関係あり"), QStringLiteral("良好"), QStringLiteral("トラブル"),
@@ -85,42 +120,30 @@ AgencyRows::AgencyRows(QWidget *parent, const AgencyBlockNames &names, const QRe
 
 void AgencyRows::setChoices(const QStringList &names)
 {
-    for (QComboBox *row : m_rows) {
-        row->clear();
-        row->addItems(names);
+    for (AgencyRow *row : m_rows) {
+        row->combo()->clear();
+        row->combo()->addItems(names);
     }
     showNames({});
 }
 
 void AgencyRows::showNames(const QStringList &names)
 {
-    for (int i = 0; i < 8; ++i) {
-        m_shown[size_t(i)] = i < names.size() ? names[i] : QString();
-        m_rows[size_t(i)]->setEditText(m_shown[size_t(i)]);
-    }
+    for (int i = 0; i < 8; ++i)
+        m_rows[size_t(i)]->showName(i < names.size() ? names[i] : QString());
 }
 
-void AgencyRows::clearRow(int row)
-{
-    m_shown[size_t(row - 1)].clear();
-    m_rows[size_t(row - 1)]->setEditText({});
-}
+void AgencyRows::clearRow(int row) { m_rows[size_t(row - 1)]->showName({}); }
 
-QString AgencyRows::text(int row) const { return m_rows[size_t(row - 1)]->currentText(); }
+QString AgencyRows::text(int row) const { return m_rows[size_t(row - 1)]->text(); }
 
 QStringList AgencyRows::otherRows(int row) const
 {
     QStringList others;
     for (int i = 0; i < 8; ++i)
         if (i != row - 1)
-            others << m_shown[size_t(i)];
+            others << m_rows[size_t(i)]->shown();
     return others;
-}
-
-void AgencyRows::setText(int row, const QString &name)
-{
-    m_rows[size_t(row - 1)]->setEditText(name);
-    commit(row);
 }
 
 void AgencyRows::pressRelation(int sel)
@@ -133,27 +156,6 @@ void AgencyRows::releaseRelations()
 {
     if (m_release)
         m_release->setChecked(true);
-}
-
-void AgencyRows::commit(int row)
-{
-    QString &shown = m_shown[size_t(row - 1)];
-    const QString name = text(row);
-    // A confirmation without a change is no commit (leaving the field is one too).
-    if (name == shown)
-        return;
-    const QString former = std::exchange(shown, name);
-    emit committed(row, former, name);
-}
-
-bool AgencyRows::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 8; ++i)
-            if (watched == m_rows[size_t(i)]->lineEdit())
-                emit picked(i + 1, text(i + 1));
-    }
-    return QFrame::eventFilter(watched, event);
 }
 
 AgencyDetailsBox::AgencyDetailsBox(QWidget *parent, const AgencyBlockNames::Details &names, const char *frameName,

@@ -35,6 +35,35 @@ struct AgencyBlockNames {
     } details;
 };
 
+// One agency row: an editable list of the offered names, and its delete icon. A commit is a
+// confirmed or picked text that differs from what the row showed.
+class AgencyRow : public QObject {
+    Q_OBJECT
+public:
+    AgencyRow(QWidget *block, const char *name, const char *deleteIconName, int y);
+
+    QComboBox *combo() const { return m_combo; }
+    QString text() const;
+    // What the row showed last: committed, or set by the program.
+    QString shown() const { return m_shown; }
+    // Shows a name without committing it.
+    void showName(const QString &name);
+
+signals:
+    void committed(const QString &former, const QString &name);
+    void picked(const QString &name);
+    void deleteRequested(const QString &name);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void commit();
+
+    QComboBox *m_combo;
+    QString m_shown;
+};
+
 // Eight agency rows, each an editable list of the offered names with its delete icon, and
 // the relation type buttons, each with a sample of its line on the ecomap.
 class AgencyRows : public QFrame {
@@ -50,7 +79,6 @@ public:
     QString text(int row) const;
     // What the other rows show, for the replacement rule.
     QStringList otherRows(int row) const;
-    void setText(int row, const QString &name);
     void pressRelation(int sel);
     void releaseRelations();
 
@@ -61,14 +89,8 @@ signals:
     void deleteRequested(int row, const QString &name);
     void relationChosen(int sel);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void commit(int row);
-
-    std::array<QComboBox *, 8> m_rows{};
-    std::array<QString, 8> m_shown; // each row's text as last committed or shown
+    std::array<AgencyRow *, 8> m_rows{};
     QButtonGroup *m_relations;
     QAbstractButton *m_release = nullptr;
 };
