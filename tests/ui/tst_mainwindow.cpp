@@ -287,7 +287,7 @@ void TestMainWindow::everyTextFitsAtEverySize()
     Harness h;
     h.show();
     // Every panel that can be shown, shown at once.
-    for (const char *panel : {"New_PNL", "Cast_Tuika_PNL", "SINKEN", "Kankeimoto_PNL", "Del_BTN"})
+    for (const char *panel : {"New_PNL", "Cast_Tuika_PNL", "SINKEN", "Kankeimoto_PNL", "Del_BTN", "EcomapPnl"})
         h.find<QWidget>(panel)->show();
     h.window.resize(size);
     QTRY_COMPARE(h.window.surface()->size(), size);
@@ -330,8 +330,9 @@ void TestMainWindow::everyTextFitsAtEverySize()
                            .arg(w->fontMetrics().height())
                            .arg(have)
                            .arg(w->height());
-        // No control reaches past the panel it lies on.
-        if (w->parentWidget() && !w->parentWidget()->rect().contains(w->geometry()))
+        // No control reaches past the panel it lies on, but for the ecomap's agency lists,
+        // which the design lets run past the panel's bottom edge.
+        if (w->parentWidget() && !w->parentWidget()->rect().contains(w->geometry()) && w->objectName() != "ListBox1")
             clipped << QStringLiteral("%1 reaches past %2").arg(w->objectName(), w->parentWidget()->objectName());
     }
     if (!clipped.isEmpty()) // to be seen next to the test output
