@@ -216,7 +216,7 @@ AgencyEditor::AgencyEditor(QObject *parent, Database &db, Ui &ui, Kind kind, Age
       m_householdId(std::move(householdId)), m_ownerId(std::move(ownerId))
 {
     connect(rows, &AgencyRows::committed, this, &AgencyEditor::commit);
-    connect(rows, &AgencyRows::picked, this, [this](int, const QString &name) { pick(name); });
+    connect(rows, &AgencyRows::picked, this, [this](int, const QString &name) { emit rowPicked(name, pick(name)); });
     connect(rows, &AgencyRows::deleteRequested, this, &AgencyEditor::remove);
     connect(rows, &AgencyRows::relationChosen, this, &AgencyEditor::setRelation);
     connect(details, &AgencyDetailsBox::saveRequested, this, &AgencyEditor::save);

@@ -140,6 +140,10 @@ public:
     // relation type. True when the owner has a link to it.
     bool pick(const QString &name);
 
+signals:
+    // An agency was picked in a row; `linked` when the owner has a link to it.
+    void rowPicked(const QString &name, bool linked);
+
 private:
     AgencyLinks::Owner owner() const;
     void commit(int row, const QString &former, const QString &name);

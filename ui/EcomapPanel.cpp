@@ -47,6 +47,12 @@ EcomapPanel::EcomapPanel(QWidget *surface, Database &db, Ui &ui, const AppState 
         this, db, ui, AgencyEditor::Kind::Household, rows, details, [this] { return m_state.householdId; },
         [this] { return m_state.householdId; });
 
+    // A linked agency's details can be saved, whether it was picked on the picture or in a
+    // row (a press on a person's agency disables them).
+    connect(m_agencies, &AgencyEditor::rowPicked, this, [this](const QString &, bool linked) {
+        if (linked)
+            m_details->setEnabled(true);
+    });
     buildLists();
 
     connect(closeIcon, &QToolButton::clicked, this, &EcomapPanel::close);

@@ -146,6 +146,16 @@ void TestEcomapWindow::pressPicksAndReleaseMoves()
     QTest::mousePress(h.ecomap(), Qt::LeftButton, {}, h.onEcomap({1000, 750}));
     QVERIFY(!details->isEnabled());
     QTest::mouseRelease(h.ecomap(), Qt::LeftButton, {}, h.onEcomap({1000, 750}));
+    // Picking a linked agency in a row makes its details savable again.
+    QTest::mouseClick(h.find<QComboBox>("KIKAN1")->lineEdit(), Qt::LeftButton);
+    QVERIFY(details->isEnabled());
+    h.find<QLineEdit>("S_TEL")->setText("03-1111-2222");
+    h.click("Button17");
+    QCOMPARE(h.t.db().selectFirst("SELECT TEL FROM KIKANMEI WHERE KIKANMEI = '市役所'")->text("TEL"),
+             QString("03-1111-2222"));
+    QTest::mousePress(h.ecomap(), Qt::LeftButton, {}, h.onEcomap({1000, 750}));
+    QTest::mouseRelease(h.ecomap(), Qt::LeftButton, {}, h.onEcomap({1000, 750}));
+    QVERIFY(!details->isEnabled());
 
     // A press on the household's agency: its details and memo, and its relation type.
     QTest::mousePress(h.ecomap(), Qt::LeftButton, {}, h.onEcomap({270, 120}));
