@@ -1,6 +1,11 @@
 #include "QtUi.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMessageBox>
 
 namespace {
@@ -18,3 +23,21 @@ bool QtUi::confirm(const QString &text)
 }
 
 int QtUi::runModal(QDialog &dialog) { return dialog.exec(); }
+
+QString QtUi::saveFileName(const QString &proposedPath, const QString &filters)
+{
+    // The program asks no overwrite question of its own; the dialog's own one stays.
+    return QFileDialog::getSaveFileName(m_parent, QString(), proposedPath, filters);
+}
+
+void QtUi::copyToClipboard(const QImage &picture)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setImage(picture);
+}
+
+bool QtUi::choosePrinter(QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}

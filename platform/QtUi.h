@@ -15,6 +15,9 @@ public:
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
     int runModal(QDialog &dialog) override;
+    QString saveFileName(const QString &proposedPath, const QString &filters) override;
+    void copyToClipboard(const QImage &picture) override;
+    bool choosePrinter(QPrinter &printer) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -3,9 +3,12 @@
 #include <QString>
 
 class QDialog;
+class QImage;
+class QPrinter;
 
 // Every interaction with the desktop that would block or reach outside the window goes
-// through this interface: message boxes, confirmations, modal dialogs and, later, file and print dialogs.
+// through this interface: message boxes, confirmations, modal dialogs, the save and print
+// dialogs and the clipboard.
 // The application uses QtUi; tests use a scripted implementation that records what was
 // shown and answers as told.
 class Ui {
@@ -20,4 +23,11 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog &dialog) = 0;
+    // A save dialog opened on the proposed path, with Qt-style filters ("Jpeg (*.Jpg);;…")
+    // and no default suffix; the chosen path, empty when cancelled.
+    virtual QString saveFileName(const QString &proposedPath, const QString &filters) = 0;
+    // Puts the picture on the desktop's clipboard, when the desktop has one.
+    virtual void copyToClipboard(const QImage &picture) = 0;
+    // The print dialog for the printer; true when the person chose to print.
+    virtual bool choosePrinter(QPrinter &printer) = 0;
 };

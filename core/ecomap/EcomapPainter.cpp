@@ -102,6 +102,12 @@ void paint(QPainter &painter, const EcomapScene &scene)
     painter.restore();
 }
 
+void paintOnWhite(QPainter &painter, const EcomapScene &scene)
+{
+    painter.fillRect(QRect(0, 0, EcomapCanvas::Width, EcomapCanvas::Height), White);
+    paint(painter, scene);
+}
+
 void paintCanvas(QImage &canvas, const EcomapScene &scene)
 {
     if (canvas.size() != QSize(EcomapCanvas::Width, EcomapCanvas::Height) ||

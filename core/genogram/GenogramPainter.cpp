@@ -341,7 +341,7 @@ void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &op
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (options.variant == PaintOptions::Variant::Genogram) {
+    if (options.variant == PaintOptions::Variant::Genogram && !options.target.isEmpty()) {
         // White with the grey frame; the fill then stops one pixel short of the right and
         // bottom edges, which keep the frame.
         const QRect target = options.target;
@@ -360,6 +360,20 @@ void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &op
     drawLines(painter, scene, options);
     drawSymbols(painter, scene, options);
     painter.restore();
+}
+
+QRect extentRect(const GenogramScene &scene)
+{
+    const Extent &e = scene.extent;
+    return {QPoint(e.Left, e.Top), QSize(e.Right - e.Left, e.Bottom - e.Top)};
+}
+
+void paintExtent(QPainter &painter, const GenogramScene &scene)
+{
+    PaintOptions options;
+    options.origin = -extentRect(scene).topLeft();
+    options.target = QRect();
+    paint(painter, scene, options);
 }
 
 void paintCanvas(QImage &canvas, const GenogramScene &scene)

@@ -18,7 +18,8 @@ struct PaintOptions {
     Variant variant = Variant::Genogram;
     QPointF origin;     // where the model's (0, 0) lands on the device
     double scale = 1.0; // device pixels per model unit
-    // The area the genogram's background and frame cover, in device pixels.
+    // The area the genogram's background and frame cover, in device pixels; empty for
+    // neither (a print or a page has its own white).
     QRect target{0, 0, GenogramCanvas::Width, GenogramCanvas::Height};
 };
 
@@ -33,6 +34,12 @@ void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &op
 
 // The picture on the genogram bitmap (750 x 598), which is made that size first if needed.
 void paintCanvas(QImage &canvas, const GenogramScene &scene);
+
+// The part of the canvas that copies and prints take: the persons' extent with its margins.
+QRect extentRect(const GenogramScene &scene);
+// That part drawn afresh without background, its top-left at the painter's (0, 0): for a
+// printer or a page, at their own resolution.
+void paintExtent(QPainter &painter, const GenogramScene &scene);
 
 // Relation lines, family lines with their slashes, the children of other partners and the
 // household enclosure, in model units.

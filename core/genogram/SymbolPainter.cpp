@@ -1,6 +1,7 @@
 #include "genogram/GenogramPainter.h"
 #include "genogram/Sprites.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -202,9 +203,14 @@ private:
         }
     }
 
+    // Cached pictures only on bitmaps: a printer or a PDF page takes the shapes and texts
+    // as they are, sharp and with the texts as text.
     bool onWholePixels()
     {
-        const QTransform t = m_canvas.painter().worldTransform();
+        QPainter &painter = m_canvas.painter();
+        if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+            return false;
+        const QTransform t = painter.worldTransform();
         return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
     }
 

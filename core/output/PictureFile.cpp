@@ -1,5 +1,8 @@
 #include "output/PictureFile.h"
 
+#include "output/GifEncoder.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -16,7 +19,23 @@ const char *formatOf(const QString &path)
         return "JPG";
     if (extension == QLatin1String("bmp"))
         return "BMP";
+    if (extension == QLatin1String("gif"))
+        return "GIF";
     return nullptr;
+}
+
+QByteArray encode(const QImage &image, const char *format)
+{
+    if (format == QByteArrayView("GIF"))
+        return GifEncoder::encode(image);
+    // JPEG and BMP have no alpha; the canvas is opaque anyway.
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!opaque.save(&buffer, format, format == QByteArrayView("JPG") ? 95 : -1))
+        return {};
+    return bytes;
 }
 
 } // namespace
@@ -24,25 +43,27 @@ const char *formatOf(const QString &path)
 void checkFormat(const QString &path)
 {
     if (!formatOf(path))
-        throw PictureError(QStringLiteral("画像の形式が分かりません（.png .jpg .bmp）: %1").arg(path));
+        throw PictureError(QStringLiteral("画像の形式が分かりません（.png .jpg .bmp .gif）: %1").arg(path));
 }
 
 void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
 {
     checkFormat(path);
-    const char *format = formatOf(path);
-    // JPEG and BMP have no alpha; the canvas is opaque anyway.
-    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    const QByteArray bytes = encode(image, formatOf(path));
+    writeFile(bytes, path, abandon);
+}
+
+void writeFile(const QByteArray &bytes, const QString &path, const std::function<bool()> &abandon)
+{
     // Written beside the target and renamed over it when complete: an interrupted or
-    // failed save leaves the earlier file, or none, never a part of a picture.
+    // failed save leaves the earlier file, or none, never a part of one.
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && opaque.save(&file, format, format == QByteArrayView("JPG") ? 95 : -1);
+    const bool written = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     if (!written || (abandon && abandon()) || !file.commit()) {
         file.cancelWriting();
         if (abandon && abandon())
-            throw PictureError(QStringLiteral("画像の保存を中断しました: %1").arg(path));
-        throw PictureError(QStringLiteral("画像を保存できません: %1").arg(path));
+            throw PictureError(QStringLiteral("保存を中断しました: %1").arg(path));
+        throw PictureError(QStringLiteral("保存できません: %1").arg(path));
     }
 }
 

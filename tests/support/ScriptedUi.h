@@ -3,6 +3,8 @@
 #include "Ui.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPrinter>
 #include <QStringList>
 
 #include <functional>
@@ -38,7 +40,36 @@ public:
         return result;
     }
 
+    // The save dialog answers the next scripted path ("" = cancel), or cancels.
+    QString saveFileName(const QString &proposedPath, const QString &filters) override
+    {
+        proposedPaths << proposedPath;
+        saveFilters << filters;
+        if (savePaths.empty())
+            return {};
+        const QString path = savePaths.front();
+        savePaths.pop_front();
+        return path;
+    }
+    void copyToClipboard(const QImage &picture) override { clipboard = picture; }
+    // The print dialog: the printer writes a PDF file to printedPdf; cancelled without one.
+    bool choosePrinter(QPrinter &printer) override
+    {
+        ++printDialogs;
+        if (printedPdf.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printedPdf);
+        return true;
+    }
+
     std::function<void(QDialog &)> modal;
+    std::deque<QString> savePaths;
+    QStringList proposedPaths;
+    QStringList saveFilters;
+    QImage clipboard;
+    QString printedPdf;
+    int printDialogs = 0;
     int modals = 0;
     QStringList informations;
     QStringList errors;

@@ -1,0 +1,108 @@
+#include "output/CsvReport.h"
+
+#include "data/Database.h"
+#include "dates/Age.h"
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+namespace CsvReport {
+
+QString relationName(int sel)
+{
+    static const QString names[] = {QStringLiteral("関係あり"), QStringLiteral("良好"), QStringLiteral("トラブル"),
+                                    QStringLiteral("希薄"), QStringLiteral("不明")};
+    return sel >= 0 && sel < 5 ? names[sel] : QString();
+}
+
+std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
+{
+    std::vector<Line> lines;
+    db.inTransaction([&] {
+        const auto householdLinks = db.select(
+            QStringLiteral("SELECT KIKANMEI, SEL FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID"), {householdId});
+        if (!householdLinks.empty()) {
+            lines.push_back({Kind::HouseholdAgencyHeader,
+                             {QStringLiteral("世帯との関係機関"), QStringLiteral("名称"), QStringLiteral("関係")}});
+            for (const Record &link : householdLinks)
+                lines.push_back({Kind::HouseholdAgency, {QString(), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
+        }
+
+        const auto persons = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME, ZOKUGAR, SEX, B_DAY, TYUSYAKU "
+                                                      "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
+                                       {householdId});
+        const bool personLinks =
+            db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ?"), {householdId})
+                .has_value();
+        if (personLinks) {
+            lines.push_back({Kind::PersonAgencyHeader,
+                             {QStringLiteral("個人との関係機関"), QStringLiteral("名称"), QStringLiteral("関係")}});
+            for (const Record &person : persons)
+                for (const Record &link : db.select(QStringLiteral("SELECT KIKANMEI, SEL FROM KANKEI_KIKAN_KOJIN "
+                                                                   "WHERE CAST_ID = ? ORDER BY ID"),
+                                                    {person.integer("CAST_ID")}))
+                    lines.push_back({Kind::PersonAgency,
+                                     {person.text("NAME"), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
+        }
+
+        lines.push_back({Kind::PersonHeader,
+                         {QStringLiteral("氏名"), QStringLiteral("性別"), QStringLiteral("生年月日"),
+                          QStringLiteral("年齢"), QStringLiteral("注釈")}});
+        for (const Record &person : persons) {
+            const QString name = (person.integer("MAIN") == 1 ? QStringLiteral("※") : QString()) + person.text("NAME") +
+                                 u'(' + person.text("ZOKUGAR") + u')';
+            const QDate birthDay = person.date("B_DAY");
+            const int age = ageOn(birthDay, now);
+            lines.push_back({Kind::Person,
+                             {name, person.text("SEX"), birthDay.toString(QStringLiteral("yyyy/MM/dd")),
+                              age < 0 ? QString() : QString::number(age), person.text("TYUSYAKU")}});
+            for (const Record &relation :
+                 db.select(QStringLiteral("SELECT KANKEISYA, SEL FROM KANKEI_SETAI WHERE CAST_ID_1 = ? ORDER BY ID"),
+                           {person.integer("CAST_ID")}))
+                lines.push_back(
+                    {Kind::RelationLine, {QString(), relation.text("KANKEISYA"), relationName(relation.integer("SEL"))}});
+        }
+    });
+    return lines;
+}
+
+QString record(const Line &line)
+{
+    QStringList quoted;
+    for (QString field : line.fields)
+        quoted << u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    const bool trailingComma =
+        line.kind == Kind::PersonAgency || line.kind == Kind::Person || line.kind == Kind::RelationLine;
+    return quoted.join(u',') + (trailingComma ? QStringLiteral(",") : QString());
+}
+
+QByteArray encode(const std::vector<Line> &lines)
+{
+    QString text;
+    for (const Line &line : lines)
+        text += record(line) + QStringLiteral("\r\n");
+
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-932", &status), ucnv_close);
+    if (U_FAILURE(status))
+        throw MessageError(QStringLiteral("Shift_JIS の変換器を開けません。"));
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, source, int32_t(text.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+        throw MessageError(QStringLiteral("帳票を Shift_JIS に変換できません。"));
+    QByteArray bytes(needed, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    ucnv_fromUChars(converter.get(), bytes.data(), needed, source, int32_t(text.size()), &status);
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        throw MessageError(QStringLiteral("帳票を Shift_JIS に変換できません。"));
+    return bytes;
+}
+
+QString proposedFileName(const QString &householdName, const QDate &today)
+{
+    return householdName + u'_' + today.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".CSV");
+}
+
+} // namespace CsvReport
