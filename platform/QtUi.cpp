@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QMessageBox>
 
 namespace {
 const auto Caption = QStringLiteral("Harunire");

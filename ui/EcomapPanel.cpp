@@ -28,10 +28,10 @@ EcomapPanel::EcomapPanel(QWidget *surface, Database &db, Ui &ui, const AppState 
     auto *closeIcon = place(new QToolButton(this), "Image18", {1476, 11, 14, 14});
     closeIcon->setText(QStringLiteral("×"));
     closeIcon->setToolTip(QStringLiteral("終了"));
-    button(this, "Eco_Crip", QStringLiteral("クリップボードコピー"), {1116, 34, 176, 36});
+    m_copy = button(this, "Eco_Crip", QStringLiteral("クリップボードコピー"), {1116, 34, 176, 36});
     auto *redisplay = button(this, "Button12", QStringLiteral("再表示"), {1300, 34, 170, 36});
-    button(this, "EcoImage_Hozon", QStringLiteral("画像保存"), {1116, 76, 176, 36});
-    button(this, "EkoGazou_Insatu", QStringLiteral("画像印刷"), {1300, 76, 170, 36});
+    m_save = button(this, "EcoImage_Hozon", QStringLiteral("画像保存"), {1116, 76, 176, 36});
+    m_print = button(this, "EkoGazou_Insatu", QStringLiteral("画像印刷"), {1300, 76, 170, 36});
 
     static const AgencyBlockNames names{
         "KRenkei_Re",

@@ -6,6 +6,7 @@
 
 struct AppState;
 class AgencyEditor;
+class QAbstractButton;
 class BitmapView;
 class Database;
 class QListWidget;
@@ -21,6 +22,9 @@ public:
     BitmapView *view() const { return m_view; }
     AgencyEditor *agencies() const { return m_agencies; }
     QListWidget *agencyList() const { return m_agencyList; }
+    QAbstractButton *copyButton() const { return m_copy; }
+    QAbstractButton *saveButton() const { return m_save; }
+    QAbstractButton *printButton() const { return m_print; }
     QListWidget *contactList() const { return m_contactList; }
     QListWidget *positionList() const { return m_positionList; }
     const EcomapScene &scene() const { return m_scene; }
@@ -54,6 +58,9 @@ private:
     QListWidget *m_contactList;
     QListWidget *m_positionList;
     QWidget *m_inFront = nullptr;
+    QAbstractButton *m_copy;
+    QAbstractButton *m_save;
+    QAbstractButton *m_print;
 
     bool m_open = false;
     EcomapScene m_scene;  // the picture last drawn: where its agencies stand

@@ -5,16 +5,19 @@
 #include "BitmapView.h"
 #include "Controls.h"
 #include "DateSetDialog.h"
+#include "DiagramOutput.h"
 #include "EcomapPanel.h"
 #include "GenogramPanel.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
 #include "MemberDetailsPanel.h"
 #include "NewHouseholdPanel.h"
+#include "ReportPanel.h"
 #include "ScaledSurface.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
+#include "ecomap/EcomapPainter.h"
 #include "genogram/Canvas.h"
 #include "genogram/GenogramEditing.h"
 #include "genogram/GenogramLoader.h"
@@ -35,21 +38,6 @@ QFrame *frame(QWidget *parent, const char *name, const QRect &rect, const QStrin
     auto *panel = Controls::place(new QFrame(parent), name, rect);
     if (!style.isEmpty())
         panel->setStyleSheet(QStringLiteral("QFrame#%1 { %2 }").arg(QLatin1String(name), style));
-    return panel;
-}
-
-// A full-size panel with its small close image in the top right corner.
-QFrame *fullPanel(QWidget *parent, const char *name)
-{
-    auto *panel =
-        frame(parent, name, {8, 4, 1496, 882}, QStringLiteral("background: #fdfdf2; border: 1px solid #b4b4b4;"));
-    auto *close = new QToolButton(panel);
-    close->setObjectName(QLatin1String(name) + QStringLiteral("_Close"));
-    close->setGeometry(1476, 11, 14, 14);
-    close->setText(QStringLiteral("×"));
-    close->setToolTip(QStringLiteral("終了"));
-    QObject::connect(close, &QToolButton::clicked, panel, &QWidget::hide);
-    panel->hide();
     return panel;
 }
 
@@ -99,8 +87,9 @@ void MainWindow::buildSurface()
 
     // Created from bottom to top: a later control covers an earlier one.
     m_genogram = new GenogramPanel(s, m_db, m_ui, m_state);
-    label(s, "PasteImage", {}, {585, 700, 232, 151})->hide();
-    button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
+    m_staging = label(s, "PasteImage", {}, {585, 700, 232, 151});
+    m_staging->hide();
+    auto *saveGenogram = button(s, "GazouSave", QStringLiteral("画像保存"), {808, 15, 138, 41});
     m_showEcomap = button(s, "EcoMap_Dosp", QStringLiteral("エコマップ"), {639, 14, 149, 42});
     m_addMember = new AddMemberPanel(s, m_db, m_ui, m_state);
     m_addMember->hide();
@@ -119,13 +108,13 @@ void MainWindow::buildSurface()
     settingsIcon->setText(QStringLiteral("⚙"));
     settingsIcon->setToolTip(QStringLiteral("設定"));
 
-    button(s, "Gazou_Insatu", QStringLiteral("画像印刷"), {951, 15, 138, 41});
-    button(s, "Haru_Crip", QStringLiteral("クリップボードコピー"), {499, 14, 126, 42});
-    button(s, "Tyouhyou_Btn", QStringLiteral("帳票"), {1094, 15, 138, 41});
+    auto *printGenogram = button(s, "Gazou_Insatu", QStringLiteral("画像印刷"), {951, 15, 138, 41});
+    auto *copyGenogram = button(s, "Haru_Crip", QStringLiteral("クリップボードコピー"), {499, 14, 126, 42});
+    auto *report = button(s, "Tyouhyou_Btn", QStringLiteral("帳票"), {1094, 15, 138, 41});
     // Created last but one: it is brought in front whenever it is opened.
     m_newHousehold = new NewHouseholdPanel(s, m_db, m_ui, m_state);
     m_newHousehold->hide();
-    fullPanel(s, "TyouhyouPanel");
+    m_report = new ReportPanel(s, m_db, m_ui, m_state);
     frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
         ->hide();
     m_ecomap = new EcomapPanel(s, m_db, m_ui, m_state);
@@ -133,6 +122,7 @@ void MainWindow::buildSurface()
 
     m_surface->captureDesign();
     wirePanels();
+    wireOutput(saveGenogram, copyGenogram, printGenogram, report);
 }
 
 void MainWindow::wirePanels()
@@ -173,6 +163,31 @@ void MainWindow::wirePanels()
     connect(m_details, &MemberDetailsPanel::redrawRequested, this, [this] { redrawGenogram(); });
     connect(m_details, &MemberDetailsPanel::personDeleted, this, [this] { m_state.personId = 0; });
     connect(m_details, &MemberDetailsPanel::householdReloadRequested, this, [this] { redrawGenogram(); });
+}
+
+void MainWindow::wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copyGenogram,
+                            QAbstractButton *printGenogram, QAbstractButton *report)
+{
+    auto *genogram =
+        new DiagramOutput(this, m_db, m_ui, m_state, m_staging,
+                          {false, [this] { return m_genogram->view()->image(); },
+                           [this] { return QRectF(GenogramPainter::extentRect(m_state.genogram)); },
+                           [this](QPainter &painter) { GenogramPainter::paintExtent(painter, m_state.genogram); },
+                           [this] { m_genogram->endEnclosure(); }});
+    auto *ecomap =
+        new DiagramOutput(this, m_db, m_ui, m_state, m_staging,
+                          {true,
+                           [this] { return m_ecomap->view()->image(); },
+                           [] { return QRectF(0, 0, EcomapCanvas::Width, EcomapCanvas::Height); },
+                           [this](QPainter &painter) { EcomapPainter::paintOnWhite(painter, m_ecomap->scene()); },
+                           {}});
+    connect(saveGenogram, &QAbstractButton::clicked, genogram, &DiagramOutput::save);
+    connect(copyGenogram, &QAbstractButton::clicked, genogram, &DiagramOutput::copy);
+    connect(printGenogram, &QAbstractButton::clicked, genogram, &DiagramOutput::print);
+    connect(m_ecomap->saveButton(), &QAbstractButton::clicked, ecomap, &DiagramOutput::save);
+    connect(m_ecomap->copyButton(), &QAbstractButton::clicked, ecomap, &DiagramOutput::copy);
+    connect(m_ecomap->printButton(), &QAbstractButton::clicked, ecomap, &DiagramOutput::print);
+    connect(report, &QAbstractButton::clicked, m_report, &ReportPanel::build);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

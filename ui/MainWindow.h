@@ -9,7 +9,10 @@ class BitmapView;
 class BirthDateField;
 class EcomapPanel;
 class GenogramPanel;
+class QAbstractButton;
+class QLabel;
 class QPushButton;
+class ReportPanel;
 class MemberDetailsPanel;
 class QLineEdit;
 class Database;
@@ -44,6 +47,8 @@ protected:
 private:
     void buildSurface();
     void wirePanels();
+    void wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copyGenogram, QAbstractButton *printGenogram,
+                    QAbstractButton *report);
     void placeOnScreen();
     void pointAtCaseDatabase();
     void loadStartSettings();
@@ -72,4 +77,6 @@ private:
     NewHouseholdPanel *m_newHousehold = nullptr;
     EcomapPanel *m_ecomap = nullptr;
     QPushButton *m_showEcomap = nullptr;
+    ReportPanel *m_report = nullptr;
+    QLabel *m_staging = nullptr; // PasteImage: the last clipboard copy
 };

@@ -2,6 +2,8 @@
 #include "ecomap/EcomapLoader.h"
 #include "ecomap/EcomapPainter.h"
 #include "genogram/GenogramPainter.h"
+#include "output/CsvReport.h"
+#include "output/FittedPicture.h"
 #include "output/PictureFile.h"
 #include "system/ShutdownSignals.h"
 
@@ -11,9 +13,19 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
-// harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT]: writes the
-// household's genogram exactly as the window shows it after the household is chosen, and
-// its ecomap as the ecomap panel shows it after "エコマップ", without any window.
+// harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT] [--csv OUT]:
+// writes the household's genogram exactly as the window shows it after the household is
+// chosen, its ecomap as the ecomap panel shows it after "エコマップ", and its report as
+// "CSV出力" writes it, without any window. A picture named .pdf is a vector page instead.
+
+namespace {
+
+bool isPdf(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 int main(int argc, char *argv[])
 {
     // Drawing text needs a platform, but never a display.
@@ -26,34 +38,39 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes a household's diagram to a picture file."));
+    parser.setApplicationDescription(QStringLiteral("Writes a household's diagrams and report to files."));
     parser.addHelpOption();
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Case database file."),
                                       QStringLiteral("PATH"));
     const QCommandLineOption householdOption(QStringLiteral("household"), QStringLiteral("Household id."),
                                              QStringLiteral("ID"));
-    const QCommandLineOption genogramOption(
-        QStringLiteral("genogram"), QStringLiteral("Genogram picture (.png, .jpg, .bmp)."), QStringLiteral("OUT"));
+    const QCommandLineOption genogramOption(QStringLiteral("genogram"),
+                                            QStringLiteral("Genogram picture (.png, .jpg, .bmp, .gif, .pdf)."),
+                                            QStringLiteral("OUT"));
     const QCommandLineOption ecomapOption(QStringLiteral("ecomap"),
-                                          QStringLiteral("Ecomap picture (.png, .jpg, .bmp)."), QStringLiteral("OUT"));
-    parser.addOptions({dbOption, householdOption, genogramOption, ecomapOption});
+                                          QStringLiteral("Ecomap picture (.png, .jpg, .bmp, .gif, .pdf)."),
+                                          QStringLiteral("OUT"));
+    const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Report (CSV, Shift_JIS)."),
+                                       QStringLiteral("OUT"));
+    parser.addOptions({dbOption, householdOption, genogramOption, ecomapOption, csvOption});
     parser.process(app);
 
     bool validId = false;
     const int household = parser.value(householdOption).toInt(&validId);
-    const bool genogram = parser.isSet(genogramOption);
-    const bool ecomap = parser.isSet(ecomapOption);
-    if (!parser.isSet(dbOption) || !validId || (!genogram && !ecomap)) {
-        err << "usage: harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT]\n";
+    const QString genogram = parser.value(genogramOption);
+    const QString ecomap = parser.value(ecomapOption);
+    const QString csv = parser.value(csvOption);
+    if (!parser.isSet(dbOption) || !validId || (genogram.isEmpty() && ecomap.isEmpty() && csv.isEmpty())) {
+        err << "usage: harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT] [--csv OUT]\n";
         return 2;
     }
 
     try {
-        // Every check before the first file: an error leaves no picture at all.
-        if (genogram)
-            PictureFile::checkFormat(parser.value(genogramOption));
-        if (ecomap)
-            PictureFile::checkFormat(parser.value(ecomapOption));
+        // Every check and every file's bytes before the first file: an error leaves no
+        // file at all.
+        for (const QString &picture : {genogram, ecomap})
+            if (!picture.isEmpty() && !isPdf(picture))
+                PictureFile::checkFormat(picture);
         Database db;
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
         const QDateTime now = QDateTime::currentDateTime();
@@ -62,16 +79,35 @@ int main(int argc, char *argv[])
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;
         }
-        QImage genogramCanvas;
-        QImage ecomapCanvas;
-        if (genogram)
-            GenogramPainter::paintCanvas(genogramCanvas, scene->family);
-        if (ecomap)
-            EcomapPainter::paintCanvas(ecomapCanvas, *scene);
-        if (genogram)
-            PictureFile::save(genogramCanvas, parser.value(genogramOption), &ShutdownSignals::requested);
-        if (ecomap)
-            PictureFile::save(ecomapCanvas, parser.value(ecomapOption), &ShutdownSignals::requested);
+        std::vector<std::pair<QString, QByteArray>> files;
+        if (!genogram.isEmpty()) {
+            const QSizeF page(GenogramCanvas::Width, GenogramCanvas::Height);
+            if (isPdf(genogram)) {
+                files.emplace_back(genogram, FittedPicture::pdf(page, [&](QPainter &painter) {
+                                       GenogramPainter::paint(painter, scene->family);
+                                   }));
+            } else {
+                QImage canvas;
+                GenogramPainter::paintCanvas(canvas, scene->family);
+                files.emplace_back(genogram, PictureFile::encode(canvas, genogram));
+            }
+        }
+        if (!ecomap.isEmpty()) {
+            const QSizeF page(EcomapCanvas::Width, EcomapCanvas::Height);
+            if (isPdf(ecomap)) {
+                files.emplace_back(ecomap, FittedPicture::pdf(page, [&](QPainter &painter) {
+                                       EcomapPainter::paintOnWhite(painter, *scene);
+                                   }));
+            } else {
+                QImage canvas;
+                EcomapPainter::paintCanvas(canvas, *scene);
+                files.emplace_back(ecomap, PictureFile::encode(canvas, ecomap));
+            }
+        }
+        if (!csv.isEmpty())
+            files.emplace_back(csv, CsvReport::encode(CsvReport::build(db, household, now)));
+        for (const auto &[path, bytes] : files)
+            PictureFile::writeFile(bytes, path, &ShutdownSignals::requested);
     } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';
         return 1;

@@ -17,6 +17,15 @@ QString imageExt(Database &db)
     return sel >= 0 && sel < int(formats.size()) ? formats[size_t(sel)] : QString();
 }
 
+QSize clipboardSize(Database &db, bool ecomap)
+{
+    const auto row =
+        db.selectFirst(QStringLiteral("SELECT SUB1, SUB2 FROM SYSTEM_DATA WHERE SEL = ?"), {ecomap ? 1003 : 1002});
+    if (!row)
+        return ecomap ? QSize(660, 440) : QSize(300, 200);
+    return {row->integer("SUB1"), row->integer("SUB2")};
+}
+
 std::optional<bool> preselectParentGeneration(Database &db)
 {
     const auto row = db.selectFirst(QStringLiteral("SELECT SEL1 FROM SYSTEM_DATA WHERE SEL = 0"));

@@ -26,14 +26,16 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
             lines.push_back({Kind::HouseholdAgencyHeader,
                              {QStringLiteral("世帯との関係機関"), QStringLiteral("名称"), QStringLiteral("関係")}});
             for (const Record &link : householdLinks)
-                lines.push_back({Kind::HouseholdAgency, {QString(), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
+                lines.push_back(
+                    {Kind::HouseholdAgency, {QString(), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
         }
 
         const auto persons = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME, ZOKUGAR, SEX, B_DAY, TYUSYAKU "
                                                       "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
                                        {householdId});
         const bool personLinks =
-            db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ?"), {householdId})
+            db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ?"),
+                           {householdId})
                 .has_value();
         if (personLinks) {
             lines.push_back({Kind::PersonAgencyHeader,
@@ -60,8 +62,8 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
             for (const Record &relation :
                  db.select(QStringLiteral("SELECT KANKEISYA, SEL FROM KANKEI_SETAI WHERE CAST_ID_1 = ? ORDER BY ID"),
                            {person.integer("CAST_ID")}))
-                lines.push_back(
-                    {Kind::RelationLine, {QString(), relation.text("KANKEISYA"), relationName(relation.integer("SEL"))}});
+                lines.push_back({Kind::RelationLine,
+                                 {QString(), relation.text("KANKEISYA"), relationName(relation.integer("SEL"))}});
         }
     });
     return lines;

@@ -1,7 +1,5 @@
 #include "output/FittedPicture.h"
 
-#include "output/PictureFile.h"
-
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -62,8 +60,7 @@ void paintInto(QPainter &painter, const QRectF &area, const QSizeF &picture,
     painter.restore();
 }
 
-void writePdf(const QString &path, const QSizeF &picture, const std::function<void(QPainter &)> &paint,
-              const std::function<bool()> &abandon)
+QByteArray pdf(const QSizeF &picture, const std::function<void(QPainter &)> &paint)
 {
     QByteArray bytes;
     {
@@ -78,7 +75,7 @@ void writePdf(const QString &path, const QSizeF &picture, const std::function<vo
         QPainter painter(&writer);
         paintInto(painter, QRectF(QPointF(0, 0), picture), picture, paint);
     }
-    PictureFile::writeFile(bytes, path, abandon);
+    return bytes;
 }
 
 } // namespace FittedPicture

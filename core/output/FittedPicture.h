@@ -28,8 +28,7 @@ QImage copy(const QImage &bitmap, const QRectF &source, const QSize &box);
 void paintInto(QPainter &painter, const QRectF &area, const QSizeF &picture,
                const std::function<void(QPainter &)> &paint);
 
-// Writes a one-page vector PDF whose page is the picture's own size in points.
-void writePdf(const QString &path, const QSizeF &picture, const std::function<void(QPainter &)> &paint,
-              const std::function<bool()> &abandon = {});
+// A one-page vector PDF whose page is the picture's own size in points.
+QByteArray pdf(const QSizeF &picture, const std::function<void(QPainter &)> &paint);
 
 } // namespace FittedPicture

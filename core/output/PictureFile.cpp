@@ -24,7 +24,7 @@ const char *formatOf(const QString &path)
     return nullptr;
 }
 
-QByteArray encode(const QImage &image, const char *format)
+QByteArray encodeAs(const QImage &image, const char *format)
 {
     if (format == QByteArrayView("GIF"))
         return GifEncoder::encode(image);
@@ -46,11 +46,15 @@ void checkFormat(const QString &path)
         throw PictureError(QStringLiteral("画像の形式が分かりません（.png .jpg .bmp .gif）: %1").arg(path));
 }
 
-void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
+QByteArray encode(const QImage &image, const QString &path)
 {
     checkFormat(path);
-    const QByteArray bytes = encode(image, formatOf(path));
-    writeFile(bytes, path, abandon);
+    return encodeAs(image, formatOf(path));
+}
+
+void save(const QImage &image, const QString &path, const std::function<bool()> &abandon)
+{
+    writeFile(encode(image, path), path, abandon);
 }
 
 void writeFile(const QByteArray &bytes, const QString &path, const std::function<bool()> &abandon)
