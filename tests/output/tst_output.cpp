@@ -1,0 +1,226 @@
+#include "TestDatabase.h"
+#include "output/CsvReport.h"
+#include "output/FittedPicture.h"
+#include "output/PictureFile.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTest>
+
+namespace {
+
+// A small picture of few colours, and one of many.
+QImage fewColours()
+{
+    QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(8, 8, 20, 20, QColor(0, 0, 255));
+    painter.fillRect(30, 20, 20, 20, QColor(0xF8, 0x1F, 0x1F));
+    return image;
+}
+
+QImage manyColours()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    return image;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestOutput : public QObject {
+    Q_OBJECT
+private slots:
+    void fitting_data();
+    void fitting();
+    void copyIsExactlyTheBoxOnWhite();
+    void pictureFormats_data();
+    void pictureFormats();
+    void gifKeepsFewColoursExactly();
+    void reportOfTheExampleHousehold();
+    void reportQuotesAndUnmappableCharacters();
+    void vectorPdfPage();
+};
+
+void TestOutput::fitting_data()
+{
+    QTest::addColumn<QSizeF>("picture");
+    QTest::addColumn<QSize>("box");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("wider: fills the width") << QSizeF(600, 300) << QSize(300, 200) << QRect(0, 25, 300, 150);
+    QTest::newRow("taller: fills the height") << QSizeF(300, 400) << QSize(300, 200) << QRect(75, 0, 150, 200);
+    QTest::newRow("the box's proportions") << QSizeF(600, 400) << QSize(300, 200) << QRect(0, 0, 300, 200);
+    QTest::newRow("halves to even") << QSizeF(1331, 887) << QSize(660, 440) << QRect(0, 0, 660, 440);
+    QTest::newRow("odd margin truncates") << QSizeF(100, 99) << QSize(100, 100) << QRect(0, 0, 100, 99);
+}
+
+void TestOutput::fitting()
+{
+    QFETCH(QSizeF, picture);
+    QFETCH(QSize, box);
+    QFETCH(QRect, placed);
+    QCOMPARE(FittedPicture::placement(picture, box), placed);
+}
+
+void TestOutput::copyIsExactlyTheBoxOnWhite()
+{
+    QImage diagram(600, 300, QImage::Format_ARGB32_Premultiplied);
+    diagram.fill(Qt::black);
+    const QImage copy = FittedPicture::copy(diagram, QRectF(0, 0, 600, 300), QSize(300, 200));
+    QCOMPARE(copy.size(), QSize(300, 200));
+    QCOMPARE(copy.pixel(150, 10), qRgb(255, 255, 255)); // above the picture
+    QCOMPARE(copy.pixel(150, 100), qRgb(0, 0, 0));
+    QCOMPARE(copy.pixel(150, 190), qRgb(255, 255, 255)); // below it
+    // A part of the bitmap: only that part is scaled in.
+    diagram.fill(Qt::white);
+    QPainter(&diagram).fillRect(100, 100, 50, 50, Qt::blue);
+    const QImage part = FittedPicture::copy(diagram, QRectF(100, 100, 50, 50), QSize(100, 100));
+    QCOMPARE(part.pixel(50, 50), qRgb(0, 0, 255));
+    QCOMPARE(part.pixel(2, 97), qRgb(0, 0, 255));
+    // Sizes that cannot be made are refused, not attempted.
+    QVERIFY(FittedPicture::copy(diagram, QRectF(0, 0, 600, 300), QSize(100000, 100000)).isNull());
+    QVERIFY(FittedPicture::copy(diagram, QRectF(0, 0, 600, 300), QSize(0, 200)).isNull());
+    QVERIFY(FittedPicture::copy(diagram, QRectF(0, 0, -10, 300), QSize(300, 200)).isNull());
+}
+
+void TestOutput::pictureFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("png") << "a.Png" << QByteArray("\x89PNG");
+    QTest::newRow("jpeg") << "a.Jpg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow("bmp") << "a.Bmp" << QByteArray("BM");
+    QTest::newRow("gif") << "a.Gif" << QByteArray("GIF89a");
+}
+
+void TestOutput::pictureFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    PictureFile::save(manyColours(), path);
+    QVERIFY(readAll(path).startsWith(magic));
+    const QImage back(path);
+    QCOMPARE(back.size(), QSize(64, 64));
+    // Lossy formats and the 256-colour GIF stay close to the picture.
+    const QRgb p = back.pixel(40, 20);
+    QVERIFY2(std::abs(qRed(p) - 160) < 24 && std::abs(qGreen(p) - 80) < 24 && std::abs(qBlue(p) - 120) < 24,
+             qPrintable(QString::number(p, 16)));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files) == QStringList{name});
+}
+
+void TestOutput::gifKeepsFewColoursExactly()
+{
+    QTemporaryDir dir;
+    const QImage picture = fewColours();
+    PictureFile::save(picture, dir.filePath("few.gif"));
+    const QImage back = QImage(dir.filePath("few.gif")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(back, picture.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestOutput::reportOfTheExampleHousehold()
+{
+    TestDatabase t;
+    t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}});
+    t.insert("CAST_D", {{"ID", 1},
+                        {"CAST_ID", 1},
+                        {"SETAI_ID", 1},
+                        {"MAIN", 1},
+                        {"NAME", "山田花子"},
+                        {"ZOKUGAR", "長女"},
+                        {"SEX", "女"},
+                        {"B_DAY", QDate(2010, 4, 1)}});
+    t.insert("KANKEI_KIKAN", {{"ID", 1}, {"SETAI_ID", 1}, {"KIKANMEI", "市役所"}, {"SEL", 1}});
+    t.insert("KANKEI_KIKAN", {{"ID", 2}, {"SETAI_ID", 1}, {"KIKANMEI", "保健所"}, {"SEL", 3}});
+    t.insert("KANKEI_SETAI", {{"SETAI_ID", 1}, {"CAST_ID_1", 1}, {"CAST_ID_2", 9}, {"KANKEISYA", "祖母"}, {"SEL", 0}});
+    const QDateTime now(QDate(2026, 12, 12), QTime(10, 0));
+
+    const QByteArray bytes = CsvReport::encode(CsvReport::build(t.db(), 1, now));
+    QVERIFY(bytes.endsWith("\r\n"));
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QStringDecoder cp932("Shift_JIS");
+    const QStringList lines = QString(cp932.decode(bytes)).split("\r\n");
+    QVERIFY(!cp932.hasError());
+    QCOMPARE(lines, (QStringList{
+                        "\"世帯との関係機関\",\"名称\",\"関係\"",
+                        "\"\",\"市役所\",\"良好\"",
+                        "\"\",\"保健所\",\"希薄\"",
+                        "\"氏名\",\"性別\",\"生年月日\",\"年齢\",\"注釈\"",
+                        "\"※山田花子(長女)\",\"女\",\"2010/04/01\",\"16\",\"\",",
+                        "\"\",\"祖母\",\"関係あり\",",
+                        "",
+                    }));
+
+    // Person links bring their header and end in a comma; a person without a birth date
+    // has neither date nor age; a code outside the table has no name.
+    t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"NAME", "山田一郎"}, {"ZOKUGAR", "父"}});
+    t.insert("KANKEI_KIKAN_KOJIN", {{"ID", 1}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"KIKANMEI", "病院"}, {"SEL", 7}});
+    const auto report = CsvReport::build(t.db(), 1, now);
+    QStringList records;
+    for (const auto &line : report)
+        records << CsvReport::record(line);
+    QCOMPARE(records[3], QString("\"個人との関係機関\",\"名称\",\"関係\""));
+    QCOMPARE(records[4], QString("\"山田一郎\",\"病院\",\"\","));
+    QCOMPARE(records.last(), QString("\"山田一郎(父)\",\"\",\"\",\"\",\"\","));
+    QCOMPARE(CsvReport::proposedFileName("山田", QDate(2024, 3, 15)), QString("山田_20240315.CSV"));
+}
+
+void TestOutput::reportQuotesAndUnmappableCharacters()
+{
+    const CsvReport::Line line{CsvReport::Kind::HouseholdAgency, {"", "\"ひまわり\"園, 本部", "良好"}};
+    QCOMPARE(CsvReport::record(line), QString("\"\",\"\"\"ひまわり\"\"園, 本部\",\"良好\""));
+    // 𠮷 and the emoji have no place in code page 932; ～ (full-width tilde) has.
+    const CsvReport::Line odd{CsvReport::Kind::HouseholdAgency, {"", "𠮷野家😀", "～"}};
+    // 野 = 96 EC, 家 = 89 C6, ～ = 81 60 in code page 932.
+    QCOMPARE(CsvReport::encode({odd}), QByteArray("\"\",\"?\x96\xEC\x89\xC6?\",\"\x81\x60\"\r\n"));
+}
+
+void TestOutput::vectorPdfPage()
+{
+    TestDatabase t;
+    const int id = t.insertHousehold("佐藤さくら");
+    t.db().execute("UPDATE CAST_D SET NAME_DISP = 1, TYUSYAKU = '注釈のことば' WHERE ID = ?", {id});
+    t.insert("KANKEI_KIKAN",
+             {{"ID", 1}, {"SETAI_ID", id}, {"KIKANMEI", "市役所"}, {"SEL", 1}, {"POS_X", 200}, {"POS_Y", 100}});
+    t.db().close();
+    const QString genogram = t.folder() + "/g.pdf";
+    const QString ecomap = t.folder() + "/e.pdf";
+    QCOMPARE(
+        QProcess::execute(HARUNIRE_BINARY_DIR "/harunire-export", {"--db", t.file(), "--household", QString::number(id),
+                                                                   "--genogram", genogram, "--ecomap", ecomap}),
+        0);
+    const struct {
+        QString file;
+        QString size;
+        QString text;
+    } pages[] = {{genogram, "750 x 598 pts", "さくら"}, {ecomap, "1331 x 887 pts", "市役所"}};
+    for (const auto &page : pages) {
+        QProcess info;
+        info.start("pdfinfo", {page.file});
+        QVERIFY(info.waitForFinished());
+        const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(facts.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(facts));
+        QVERIFY2(facts.contains(page.size), qPrintable(facts));
+        QProcess text;
+        text.start("pdftotext", {page.file, "-"});
+        QVERIFY(text.waitForFinished());
+        // The names are text (some kanji come back as their look-alike radicals, so the
+        // probe is kana).
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(page.text));
+    }
+}
+
+QTEST_MAIN(TestOutput)
+#include "tst_output.moc"
