@@ -22,7 +22,8 @@ struct AppState {
     // The household as last drawn: persons, lines, enclosure, descent point, members.
     // Writer: the main window's redraw.
     GenogramScene genogram;
-    // The default picture format, "Jpg", "Png", "Bmp", "Gif" or empty. Writer: start-up.
+    // The default picture format, "Jpg", "Png", "Bmp", "Gif" or empty. Writer: the main
+    // window, at start-up and when the settings panel changes it.
     QString imageExt;
     // The date last accepted in the date dialog. Writer: the date dialog.
     QDate selectedDate;

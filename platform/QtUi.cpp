@@ -1,12 +1,14 @@
 #include "QtUi.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace {
 const auto Caption = QStringLiteral("Harunire");
@@ -35,6 +37,8 @@ void QtUi::copyToClipboard(const QImage &picture)
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setImage(picture);
 }
+
+void QtUi::openDocument(const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 bool QtUi::choosePrinter(QPrinter &printer)
 {

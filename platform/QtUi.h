@@ -18,6 +18,7 @@ public:
     QString saveFileName(const QString &proposedPath, const QString &filters) override;
     void copyToClipboard(const QImage &picture) override;
     bool choosePrinter(QPrinter &printer) override;
+    void openDocument(const QString &path) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -30,4 +30,6 @@ public:
     virtual void copyToClipboard(const QImage &picture) = 0;
     // The print dialog for the printer; true when the person chose to print.
     virtual bool choosePrinter(QPrinter &printer) = 0;
+    // Opens a document with the desktop's default application for it.
+    virtual void openDocument(const QString &path) = 0;
 };

@@ -127,6 +127,18 @@ void AgencyRows::setChoices(const QStringList &names)
     showNames({});
 }
 
+void AgencyRows::replaceChoices(const QStringList &names)
+{
+    for (AgencyRow *row : m_rows) {
+        const QString shown = row->shown();
+        const QString typed = row->text();
+        row->combo()->clear();
+        row->combo()->addItems(names);
+        row->showName(shown);
+        row->combo()->setEditText(typed);
+    }
+}
+
 void AgencyRows::showNames(const QStringList &names)
 {
     for (int i = 0; i < 8; ++i)
@@ -227,6 +239,11 @@ AgencyLinks::Owner AgencyEditor::owner() const { return {m_kind, m_ownerId()}; }
 void AgencyEditor::loadChoices()
 {
     guarded(m_ui, [&] { m_rows->setChoices(AgencyLinks::choices(m_db)); });
+}
+
+void AgencyEditor::refreshChoices()
+{
+    guarded(m_ui, [&] { m_rows->replaceChoices(AgencyLinks::choices(m_db)); });
 }
 
 void AgencyEditor::showLinks()

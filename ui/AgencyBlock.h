@@ -72,6 +72,8 @@ public:
     AgencyRows(QWidget *parent, const AgencyBlockNames &names, const QRect &rect, int buttonColumns);
 
     void setChoices(const QStringList &names);
+    // New lists of names, each row keeping what it shows.
+    void replaceChoices(const QStringList &names);
     // Shows the names in rows 1 … n and empties the others; nothing is committed.
     void showNames(const QStringList &names);
     // Empties a row without committing it.
@@ -134,6 +136,8 @@ public:
 
     // Refills every row's choices from the settings and empties the rows.
     void loadChoices();
+    // Refills the choices after the settings changed; the rows keep what they show.
+    void refreshChoices();
     // Shows the owner's first eight links in the rows (the person's slot columns follow).
     void showLinks();
     // Picks an agency by name, as a row click does: its details, and its link's memo and

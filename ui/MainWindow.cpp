@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AddMemberPanel.h"
+#include "AgencyBlock.h"
 #include "BirthDateField.h"
 #include "BitmapView.h"
 #include "Controls.h"
@@ -14,6 +15,7 @@
 #include "NewHouseholdPanel.h"
 #include "ReportPanel.h"
 #include "ScaledSurface.h"
+#include "SettingsPanel.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
@@ -107,6 +109,7 @@ void MainWindow::buildSurface()
     auto *settingsIcon = place(new QToolButton(s), "Image14", {1452, 4, 32, 18});
     settingsIcon->setText(QStringLiteral("⚙"));
     settingsIcon->setToolTip(QStringLiteral("設定"));
+    m_settingsIcon = settingsIcon;
 
     auto *printGenogram = button(s, "Gazou_Insatu", QStringLiteral("画像印刷"), {951, 15, 138, 41});
     auto *copyGenogram = button(s, "Haru_Crip", QStringLiteral("クリップボードコピー"), {499, 14, 126, 42});
@@ -115,8 +118,8 @@ void MainWindow::buildSurface()
     m_newHousehold = new NewHouseholdPanel(s, m_db, m_ui, m_state);
     m_newHousehold->hide();
     m_report = new ReportPanel(s, m_db, m_ui, m_state);
-    frame(s, "Settei_PNL", {268, 34, 769, 706}, QStringLiteral("background: white; border: 1px solid #b4b4b4;"))
-        ->hide();
+    m_settings = new SettingsPanel(
+        s, m_db, m_ui, InquiryMail::readAccount(QDir::current().filePath(QStringLiteral("harunire-mail.ini"))));
     m_ecomap = new EcomapPanel(s, m_db, m_ui, m_state);
     m_ecomap->keepInFront(m_genogram->shiftPanel());
 
@@ -188,6 +191,13 @@ void MainWindow::wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copy
     connect(m_ecomap->copyButton(), &QAbstractButton::clicked, ecomap, &DiagramOutput::copy);
     connect(m_ecomap->printButton(), &QAbstractButton::clicked, ecomap, &DiagramOutput::print);
     connect(report, &QAbstractButton::clicked, m_report, &ReportPanel::build);
+
+    connect(m_settingsIcon, &QAbstractButton::clicked, m_settings, &SettingsPanel::open);
+    connect(m_settings, &SettingsPanel::imageExtChanged, this, [this](const QString &ext) { m_state.imageExt = ext; });
+    connect(m_settings, &SettingsPanel::choicesChanged, this, [this] {
+        m_ecomap->agencies()->refreshChoices();
+        m_details->agencies()->refreshChoices();
+    });
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class ReportPanel;
+class SettingsPanel;
 class MemberDetailsPanel;
 class QLineEdit;
 class Database;
@@ -78,5 +79,7 @@ private:
     EcomapPanel *m_ecomap = nullptr;
     QPushButton *m_showEcomap = nullptr;
     ReportPanel *m_report = nullptr;
+    SettingsPanel *m_settings = nullptr;
+    QAbstractButton *m_settingsIcon = nullptr;
     QLabel *m_staging = nullptr; // PasteImage: the last clipboard copy
 };

@@ -63,7 +63,10 @@ public:
         return true;
     }
 
+    void openDocument(const QString &path) override { openedDocuments << path; }
+
     std::function<void(QDialog &)> modal;
+    QStringList openedDocuments;
     std::deque<QString> savePaths;
     QStringList proposedPaths;
     QStringList saveFilters;
