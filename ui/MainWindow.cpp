@@ -118,8 +118,7 @@ void MainWindow::buildSurface()
     m_newHousehold = new NewHouseholdPanel(s, m_db, m_ui, m_state);
     m_newHousehold->hide();
     m_report = new ReportPanel(s, m_db, m_ui, m_state);
-    m_settings = new SettingsPanel(
-        s, m_db, m_ui, InquiryMail::readAccount(QDir::current().filePath(QStringLiteral("harunire-mail.ini"))));
+    m_settings = new SettingsPanel(s, m_db, m_ui, QDir::current().filePath(QStringLiteral("harunire-mail.ini")));
     m_ecomap = new EcomapPanel(s, m_db, m_ui, m_state);
     m_ecomap->keepInFront(m_genogram->shiftPanel());
 

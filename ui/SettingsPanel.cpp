@@ -64,8 +64,8 @@ private:
 
 } // namespace
 
-SettingsPanel::SettingsPanel(QWidget *surface, Database &db, Ui &ui, InquiryMail::Account account)
-    : QFrame(surface), m_db(db), m_ui(ui), m_account(std::move(account))
+SettingsPanel::SettingsPanel(QWidget *surface, Database &db, Ui &ui, QString mailIni)
+    : QFrame(surface), m_db(db), m_ui(ui), m_mailIni(std::move(mailIni))
 {
     using namespace Controls;
     place(this, "Settei_PNL", {268, 34, 769, 706});
@@ -154,11 +154,10 @@ void SettingsPanel::buildHelp()
     using namespace Controls;
     auto *manual = button(this, "Rectangle44", QStringLiteral("取扱説明書"), {20, 600, 160, 40});
     auto *mail = button(this, "MaleSend_B", QStringLiteral("メール送信"), {200, 600, 160, 40});
-    auto *address = edit(this, "Mail_Addr", 100, {380, 605, 280, 30});
-    address->setReadOnly(true);
-    address->setText(m_account.address);
+    m_address = edit(this, "Mail_Addr", 100, {380, 605, 280, 30});
+    m_address->setReadOnly(true);
     // Leaving the address field counts as leaving the genogram's size fields, as designed.
-    new FocusLeft(address, [this] { storeClipboardSize(false); });
+    new FocusLeft(m_address, [this] { storeClipboardSize(false); });
     label(this, "Label67", QStringLiteral("Ver 1.00"), {660, 670, 100, 26});
     connect(manual, &QPushButton::clicked, this, &SettingsPanel::openManual);
     connect(mail, &QPushButton::clicked, this, &SettingsPanel::openMail);
@@ -185,6 +184,7 @@ void SettingsPanel::open()
         m_genogramSize[1]->setText(QString::number(genogram.height()));
         m_ecomapSize[0]->setText(QString::number(ecomap.width()));
         m_ecomapSize[1]->setText(QString::number(ecomap.height()));
+        m_address->setText(InquiryMail::readAccount(m_mailIni).address);
         show();
         raise();
         fill(m_categories, Settings::categories(m_db));
@@ -263,6 +263,6 @@ void SettingsPanel::openManual()
 void SettingsPanel::openMail()
 {
     // A fresh dialog each time, with empty fields.
-    MailDialog dialog(window(), m_ui, m_account);
+    MailDialog dialog(window(), m_ui, InquiryMail::readAccount(m_mailIni));
     m_ui.runModal(dialog);
 }

@@ -19,7 +19,9 @@ class Ui;
 class SettingsPanel : public QFrame {
     Q_OBJECT
 public:
-    SettingsPanel(QWidget *surface, Database &db, Ui &ui, InquiryMail::Account account);
+    // The mail account is read from `mailIni` whenever it is needed, so an edited file
+    // takes effect without a restart.
+    SettingsPanel(QWidget *surface, Database &db, Ui &ui, QString mailIni);
 
     // "⚙": re-reads every row and shows the panel in front.
     void open();
@@ -46,7 +48,8 @@ private:
 
     Database &m_db;
     Ui &m_ui;
-    InquiryMail::Account m_account;
+    QString m_mailIni;
+    QLineEdit *m_address;
     QListWidget *m_categories;
     QListWidget *m_items;
     QLineEdit *m_newItem;

@@ -77,6 +77,8 @@ Account readAccount(const QString &iniPath)
     account.port = ini.value(QStringLiteral("smtp/port"), account.port).toInt();
     account.address = ini.value(QStringLiteral("smtp/address"), account.address).toString();
     account.password = ini.value(QStringLiteral("smtp/password"), account.password).toString();
+    account.connectSeconds = ini.value(QStringLiteral("smtp/connect_timeout"), account.connectSeconds).toInt();
+    account.totalSeconds = ini.value(QStringLiteral("smtp/timeout"), account.totalSeconds).toInt();
     return account;
 }
 

@@ -8,7 +8,8 @@
 namespace InquiryMail {
 
 // The values supplied with the program, read from harunire-mail.ini in the working folder
-// ([smtp] host, port, address, password), with built-in defaults for what it lacks.
+// ([smtp] host, port, address, password, and optionally connect_timeout and timeout in
+// seconds), with built-in defaults for what it lacks.
 struct Account {
     QString host = QStringLiteral("smtp.harunire.jp");
     int port = 587;

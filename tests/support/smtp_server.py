@@ -1,12 +1,13 @@
 """A real SMTP server for the mail tests, on 127.0.0.1.
 
-  smtp_server.py PORT USER PASSWORD OUTDIR   requires AUTH; refuses the sender
+  smtp_server.py USER PASSWORD OUTDIR   requires AUTH; refuses the sender
                                              refused@example.jp; each mail received is
                                              parsed with Python's MIME parser and written
                                              to OUTDIR/mail-N.json
-  smtp_server.py PORT --silent               accepts connections and never answers
+  smtp_server.py --silent               accepts connections and never answers
 
-Prints READY once it listens; runs until its standard input closes.
+Listens on a free port; prints "READY <port>" once it does, and runs until its standard
+input closes.
 """
 import json
 import pathlib
@@ -16,18 +17,25 @@ import threading
 from email import message_from_bytes, policy
 
 
-def silent(port):
+def free_port():
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def silent():
     server = socket.socket()
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", port))
+    server.bind(("127.0.0.1", 0))
     server.listen()
     held = []
     threading.Thread(target=lambda: [held.append(server.accept()) for _ in iter(int, 1)], daemon=True).start()
-    print("READY", flush=True)
+    print("READY", server.getsockname()[1], flush=True)
     sys.stdin.read()
 
 
-def smtp(port, user, password, outdir):
+def smtp(user, password, outdir):
     from aiosmtpd.controller import Controller
     from aiosmtpd.smtp import AuthResult
 
@@ -65,16 +73,17 @@ def smtp(port, user, password, outdir):
             (out / f"mail-{len(received)}.json").write_text(json.dumps(record, ensure_ascii=False), encoding="utf-8")
             return "250 Message accepted"
 
+    port = free_port()
     controller = Controller(Handler(), hostname="127.0.0.1", port=port, authenticator=authenticate,
                             auth_required=True, auth_require_tls=False)
     controller.start()
-    print("READY", flush=True)
+    print("READY", port, flush=True)
     sys.stdin.read()
     controller.stop()
 
 
 if __name__ == "__main__":
-    if sys.argv[2] == "--silent":
-        silent(int(sys.argv[1]))
+    if sys.argv[1] == "--silent":
+        silent()
     else:
-        smtp(int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4])
+        smtp(sys.argv[1], sys.argv[2], sys.argv[3])
