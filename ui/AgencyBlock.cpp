@@ -26,12 +26,6 @@ QIcon lineSample(int sel)
     return QIcon(sample);
 }
 
-QLineEdit *digitsAndHyphens(QLineEdit *edit)
-{
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), edit));
-    return edit;
-}
-
 } // namespace
 
 AgencyRow::AgencyRow(QWidget *block, const char *name, const char *deleteIconName, int y) : QObject(block)
@@ -41,7 +35,7 @@ AgencyRow::AgencyRow(QWidget *block, const char *name, const char *deleteIconNam
     m_combo->setEditable(true);
     // Enter confirms the row; the list offers only what the settings hold.
     m_combo->setInsertPolicy(QComboBox::NoInsert);
-    m_combo->lineEdit()->setMaxLength(AgencyLinks::NameLength);
+    m_combo->setValidator(new Controls::CharacterLimit(AgencyLinks::NameLength, m_combo));
     m_combo->lineEdit()->installEventFilter(this);
     connect(m_combo->lineEdit(), &QLineEdit::editingFinished, this, &AgencyRow::commit);
     connect(m_combo, &QComboBox::activated, this, [this] {
@@ -184,10 +178,10 @@ AgencyDetailsBox::AgencyDetailsBox(QWidget *parent, const AgencyBlockNames::Deta
     caption(names.name, QStringLiteral("名称"), {4, 4, 40, 24});
     m_name = edit(this, names.name, 40, {48, 4, w - 52, 24});
     caption(names.zip, QStringLiteral("〒"), {4, 34, 20, 24});
-    m_zip = digitsAndHyphens(edit(this, names.zip, 16, {26, 34, 90, 24}));
+    m_zip = restrictTo(edit(this, names.zip, 16, {26, 34, 90, 24}), "[0-9-]", 16);
     m_zip->setPlaceholderText(QStringLiteral("〒"));
     caption(names.tel, QStringLiteral("TEL"), {124, 34, 34, 24});
-    m_tel = digitsAndHyphens(edit(this, names.tel, 32, {160, 34, w - 164, 24}));
+    m_tel = restrictTo(edit(this, names.tel, 32, {160, 34, w - 164, 24}), "[0-9-]", 32);
     caption(names.addr1, QStringLiteral("住所"), {4, 64, 40, 24});
     m_addr1 = edit(this, names.addr1, 100, {48, 64, w - 52, 24});
     m_addr2 = edit(this, names.addr2, 100, {48, 94, w - 52, 24});
@@ -196,8 +190,8 @@ AgencyDetailsBox::AgencyDetailsBox(QWidget *parent, const AgencyBlockNames::Deta
     m_memo = place(new QPlainTextEdit(this), names.memo, {48, 124, w - 52, h - 164});
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
         // The memo column holds 2,000 characters.
-        if (m_memo->toPlainText().size() > 2000)
-            m_memo->setPlainText(m_memo->toPlainText().left(2000));
+        if (Characters::count(m_memo->toPlainText()) > 2000)
+            m_memo->setPlainText(Characters::left(m_memo->toPlainText(), 2000));
     });
     auto *save = button(this, names.save, QStringLiteral("機関情報保存"), {w - 124, h - 34, 120, 30});
     connect(save, &QPushButton::clicked, this, &AgencyDetailsBox::saveRequested);

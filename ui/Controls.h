@@ -4,6 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QValidator>
+
+#include "Characters.h"
 
 // Small factories for controls placed at their design rectangle under their design name.
 namespace Controls {
@@ -30,11 +34,34 @@ inline QRadioButton *radio(QWidget *parent, const char *name, const QString &tex
     return place(new QRadioButton(text, parent), name, rect);
 }
 
+// Takes no more characters than a column holds, counted as the database counts them: an
+// emoji is one character, and a pair is never split. A longer input is refused whole, not
+// cut.
+class CharacterLimit : public QValidator {
+public:
+    CharacterLimit(int limit, QObject *parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString &input, int &) const override
+    {
+        return Characters::count(input) <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+};
+
 // A text field that takes no more characters than its column holds.
 inline QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QRect &rect)
 {
     auto *edit = place(new QLineEdit(parent), name, rect);
-    edit->setMaxLength(maxLength);
+    edit->setValidator(new CharacterLimit(maxLength, edit));
+    return edit;
+}
+
+// A field of the characters the pattern allows (such as "[0-9-]"), at most `maxLength`.
+inline QLineEdit *restrictTo(QLineEdit *edit, const char *allowed, int maxLength)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("%1{0,%2}").arg(QLatin1String(allowed)).arg(maxLength)), edit));
     return edit;
 }
 

@@ -74,8 +74,8 @@ MemberDetailsPanel::MemberDetailsPanel(QWidget *parent, Database &db, Ui &ui, co
     // The memo keeps a white ground whatever style the platform gives it.
     m_memo->setStyleSheet(QStringLiteral("QPlainTextEdit#BIKOU { background: white; }"));
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_memo->toPlainText().size() > 100)
-            m_memo->setPlainText(m_memo->toPlainText().left(100));
+        if (Characters::count(m_memo->toPlainText()) > 100)
+            m_memo->setPlainText(Characters::left(m_memo->toPlainText(), 100));
     });
     m_memo->hide();
 
@@ -126,7 +126,7 @@ void MemberDetailsPanel::buildParticulars()
 
     label(this, "Zip_Edit_Label", QStringLiteral("〒"), {10, 74, 56, 24});
     m_zip = edit(this, "Zip_Edit", 10, {70, 74, 110, 24});
-    m_zip->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9-]*")), m_zip));
+    Controls::restrictTo(m_zip, "[0-9-]", 10);
     label(this, "Tel1_Label", QStringLiteral("TEL"), {262, 74, 40, 24});
     m_tel = edit(this, "Tel1", 15, {304, 74, 200, 24});
     label(this, "Addr1_Edit_Label", QStringLiteral("住所"), {10, 106, 56, 24});

@@ -38,12 +38,6 @@ void fill(QListWidget *list, const std::vector<Settings::Entry> &entries)
     }
 }
 
-QLineEdit *digitsOnly(QLineEdit *edit)
-{
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    return edit;
-}
-
 // Calls `left` whenever the edit loses the focus.
 class FocusLeft : public QObject {
 public:
@@ -141,9 +135,9 @@ void SettingsPanel::buildChoices()
     for (const auto &size : sizes) {
         label(this, size.caption, size.text, {30, size.y, 120, 30});
         label(this, (QByteArray(size.width) + "_Label").constData(), QStringLiteral("横幅"), {160, size.y, 44, 30});
-        size.edits[0] = digitsOnly(edit(this, size.width, 10, {206, size.y, 100, 30}));
+        size.edits[0] = restrictTo(edit(this, size.width, 10, {206, size.y, 100, 30}), "[0-9]", 10);
         label(this, (QByteArray(size.height) + "_Label").constData(), QStringLiteral("縦幅"), {320, size.y, 44, 30});
-        size.edits[1] = digitsOnly(edit(this, size.height, 10, {366, size.y, 100, 30}));
+        size.edits[1] = restrictTo(edit(this, size.height, 10, {366, size.y, 100, 30}), "[0-9]", 10);
         for (QLineEdit *edit : size.edits)
             new FocusLeft(edit, [this, ecomap = size.ecomap] { storeClipboardSize(ecomap); });
     }

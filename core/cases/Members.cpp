@@ -1,5 +1,7 @@
 #include "cases/Members.h"
 
+#include "Characters.h"
+
 #include "data/Database.h"
 #include "dates/DateText.h"
 #include "genogram/GenogramEditing.h"
@@ -142,7 +144,7 @@ void setRelation(Database &db, int householdId, int selected, int partner, int t
             return;
         }
         // The label is cut to its column: it is a display copy of the partner's name.
-        const QString label = partnerLabel.left(32);
+        const QString label = Characters::left(partnerLabel, 32);
         if (row)
             db.execute(QStringLiteral("UPDATE KANKEI_SETAI SET SETAI_ID = ?, CAST_ID_1 = ?, CAST_ID_2 = ?, SEL = ?, "
                                       "KANKEISYA = ? WHERE ID = ?"),
@@ -158,7 +160,7 @@ void setRelation(Database &db, int householdId, int selected, int partner, int t
 void setRelationSource(Database &db, int castId, int slot, int sourceCastId, const QString &sourceLabel)
 {
     // The label is a display copy, cut to its column.
-    const QString label = sourceLabel.left(20);
+    const QString label = Characters::left(sourceLabel, 20);
     if (slot == 1)
         db.execute(QStringLiteral("UPDATE CAST_D SET KANKEI_MOTO_ID_1 = ?, KANKEIMOTO_1 = ? WHERE ID = ?"),
                    {sourceCastId, label, castId});

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "Characters.h"
 #include "system/ShutdownSignals.h"
 
 #include <QAtomicInt>
@@ -12,6 +13,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -36,12 +38,44 @@ QVariantList valuesOf(const QSqlQuery &query, int count)
     return values;
 }
 
+// What the person can make of an engine failure, in Japanese, with the engine's own words
+// on a second line for whoever helps them.
 QString describe(const QSqlError &error)
 {
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    return text;
+    QString engine = error.databaseText().trimmed();
+    if (engine.isEmpty())
+        engine = error.text().trimmed();
+    const QString lower = engine.toLower();
+    const auto mentions = [&](std::initializer_list<const char *> phrases) {
+        for (const char *phrase : phrases)
+            if (lower.contains(QLatin1String(phrase)))
+                return true;
+        return false;
+    };
+    QString meaning;
+    if (mentions({"no space left", "disk full", "error while trying to write", "write error"}))
+        meaning =
+            QStringLiteral("ディスクの空きが足りないため保存できませんでした。空きを作ってからやり直してください。");
+    else if (mentions({"permission denied", "access denied", "operating system directive access"}))
+        meaning = QStringLiteral(
+            "データベースファイルを読み書きする権限がありません。ファイルの持ち主と権限を確かめてください。");
+    else if (mentions({"already opened", "incompatible with current", "lock time-out", "object in use",
+                       "database is in use", "shutdown"}))
+        meaning =
+            QStringLiteral("データベースは別の Harunire などが使用中です。そちらを終了してからやり直してください。");
+    else if (mentions({"not a valid database", "unsupported on-disk structure", "file size is less than expected",
+                       "database file appears corrupt", "wrong page type", "checksum error", "i/o error"}))
+        meaning = QStringLiteral("データベースファイルが壊れているか、Harunire のデータベースではありません。"
+                                 "DB/backup のバックアップから戻してください（README を参照）。");
+    else if (mentions({"string right truncation", "string truncation"}))
+        meaning = QStringLiteral("文字数が項目に入りきらないため保存しませんでした。");
+    else if (mentions({"numeric value is out of range", "numeric overflow", "arithmetic exception"}))
+        meaning = QStringLiteral("値が項目に保存できる範囲を超えるため保存しませんでした。");
+    else if (mentions({"violation of primary or unique key"}))
+        meaning = QStringLiteral("同じ番号のデータが既にあるため保存できませんでした。");
+    else
+        meaning = QStringLiteral("データベースの処理に失敗しました。");
+    return engine.isEmpty() ? meaning : meaning + u'\n' + engine;
 }
 
 // The whole number a bound value stands for, when it is one.
@@ -66,16 +100,20 @@ std::optional<qint64> wholeNumber(const QVariant &value)
 }
 
 // The driver narrows a bound integer to its column's width without a word (40000 becomes
-// -25536 in a SMALLINT). The statement's own parameter description tells the width, so a
-// value that does not fit is refused before anything is written. Only a statement with a
-// value beyond the narrowest column asks the engine, which spares every other one the look.
-void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
+// -25536 in a SMALLINT), and cuts a bound text at its column's size in bytes (33 emoji
+// become 32, a cut inside a character a "?"). The statement's own parameter description
+// tells the sizes, so a value that does not fit is refused before anything is written.
+// Only a statement with a value beyond the narrowest column, or with a text, asks.
+void checkParameterSizes(const QSqlQuery &query, const QVariantList &params)
 {
-    bool anyLarge = false;
-    for (const QVariant &param : params)
+    bool worthALook = false;
+    for (const QVariant &param : params) {
         if (const auto v = wholeNumber(param); v && (*v < -32768 || *v > 32767))
-            anyLarge = true;
-    if (!anyLarge)
+            worthALook = true;
+        if (param.typeId() == QMetaType::QString && !param.toString().isEmpty())
+            worthALook = true;
+    }
+    if (!worthALook)
         return;
     const QVariant handle = query.result()->handle();
     if (query.driver()->dbmsType() != QSqlDriver::Interbase ||
@@ -92,6 +130,18 @@ void checkIntegerRanges(const QSqlQuery &query, const QVariantList &params)
         return;
     for (int i = 0; i < std::min<int>(count, description->sqld); ++i) {
         const XSQLVAR &parameter = description->sqlvar[i];
+        const int type = parameter.sqltype & ~1;
+        if ((type == SQL_VARYING || type == SQL_TEXT) && params.at(i).typeId() == QMetaType::QString) {
+            // Character set 4 is UTF8, up to four bytes a character; others one.
+            const int limit = (parameter.sqlsubtype & 0xFF) == 4 ? parameter.sqllen / 4 : parameter.sqllen;
+            const qsizetype length = Characters::count(params.at(i).toString());
+            if (length > limit)
+                throw InputError(
+                    QStringLiteral("%1 文字の文字列はこの項目（%2 文字まで）に入りきらないため、保存しませんでした。")
+                        .arg(length)
+                        .arg(limit));
+            continue;
+        }
         const auto v = wholeNumber(params.at(i));
         if (!v || parameter.sqlscale != 0)
             continue;
@@ -229,7 +279,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(describe(query.lastError()));
-    checkIntegerRanges(query, params);
+    checkParameterSizes(query, params);
     for (const QVariant &param : params)
         query.addBindValue(param);
     if (!query.exec())

@@ -39,6 +39,24 @@ void repair(Database &db, const QString &which, const QVariantList &params)
                params);
 }
 
+// Positions are 16-bit columns: a move that would carry any of them past the edge is
+// refused as a whole, before anything is written.
+void checkMoveStaysInRange(Database &db, const QString &table, const QString &x, const QString &y, const QString &where,
+                           int id, int dx, int dy)
+{
+    const auto row = db.selectFirst(QStringLiteral("SELECT MIN(COALESCE(%1, 0)) AS X0, MAX(COALESCE(%1, 0)) AS X1, "
+                                                   "MIN(COALESCE(%2, 0)) AS Y0, MAX(COALESCE(%2, 0)) AS Y1 FROM %3 "
+                                                   "WHERE %4 = ?")
+                                        .arg(x, y, table, where),
+                                    {id});
+    if (!row || row->isNull("X0"))
+        return;
+    const auto outside = [](int low, int high, int d) { return low + d < -32768 || high + d > 32767; };
+    if (outside(row->integer("X0"), row->integer("X1"), dx) || outside(row->integer("Y0"), row->integer("Y1"), dy))
+        throw InputError(
+            QStringLiteral("これ以上その方向へは動かせません。位置が保存できる範囲（-32768 ～ 32767）を超えます。"));
+}
+
 } // namespace
 
 void repairRelationStarts(Database &db, int householdId)
@@ -55,6 +73,8 @@ void movePerson(Database &db, int castId, const QPoint &released)
 void nudgePerson(Database &db, int castId, int dx, int dy)
 {
     db.inTransaction([&] {
+        checkMoveStaysInRange(db, QStringLiteral("CAST_D"), QStringLiteral("PNT_X"), QStringLiteral("PNT_Y"),
+                              QStringLiteral("ID"), castId, dx, dy);
         db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
                                   "WHERE ID = ?"),
                    {dx, dy, castId});
@@ -65,6 +85,10 @@ void nudgePerson(Database &db, int castId, int dx, int dy)
 void shiftHousehold(Database &db, int householdId, int dx, int dy)
 {
     db.inTransaction([&] {
+        checkMoveStaysInRange(db, QStringLiteral("CAST_D"), QStringLiteral("PNT_X"), QStringLiteral("PNT_Y"),
+                              QStringLiteral("SETAI_ID"), householdId, dx, dy);
+        checkMoveStaysInRange(db, QStringLiteral("SETAI"), QStringLiteral("DISP_P_X"), QStringLiteral("DISP_P_Y"),
+                              QStringLiteral("SETAI_ID"), householdId, dx, dy);
         db.execute(QStringLiteral("UPDATE CAST_D SET PNT_X = COALESCE(PNT_X, 0) + ?, PNT_Y = COALESCE(PNT_Y, 0) + ? "
                                   "WHERE SETAI_ID = ?"),
                    {dx, dy, householdId});

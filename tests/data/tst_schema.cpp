@@ -15,7 +15,8 @@ private slots:
     void sequenceAndDeliveredRows();
     void nullsReadAsZeroAndEmpty();
     void quotesAndSqlTextStoredUnchanged();
-    void textLongerThanColumnIsRefused();
+    void textsAreStoredWholeOrRefused_data();
+    void textsAreStoredWholeOrRefused();
     void numbersOutsideTheirColumnAreRefused_data();
     void numbersOutsideTheirColumnAreRefused();
     void transactionsCommitOrRollBackTogether();
@@ -151,12 +152,37 @@ void TestSchema::quotesAndSqlTextStoredUnchanged()
     QCOMPARE(found.front().text("NAME"), name);
 }
 
-void TestSchema::textLongerThanColumnIsRefused()
+void TestSchema::textsAreStoredWholeOrRefused_data()
 {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("32 kana") << QString(32, u'あ') << true;
+    QTest::newRow("33 kana") << QString(33, u'あ') << false;
+    QTest::newRow("32 emoji") << emoji.repeated(32) << true;
+    QTest::newRow("33 emoji") << emoji.repeated(33) << false;
+    QTest::newRow("31 letters and an emoji") << QString(31, u'a') + emoji << true;
+}
+
+// Regression: the driver cut a text at its column's size in bytes (33 emoji became 32),
+// and the engine's refusal of a longer one came in English.
+void TestSchema::textsAreStoredWholeOrRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fits);
     TestDatabase t;
-    QVERIFY_THROWS_EXCEPTION(DbError,
-                             t.db().execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)"),
-                                            {QString(33, u'あ')}));
+    const QString insert = QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (1, 1, ?)");
+    if (fits) {
+        t.db().execute(insert, {name});
+        QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT NAME FROM SETAI"))->text("NAME"), name);
+        return;
+    }
+    try {
+        t.db().execute(insert, {name});
+        QFAIL("a text longer than its column was written");
+    } catch (const InputError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("32 文字まで")), qPrintable(e.message()));
+    }
     QVERIFY(t.db().select(QStringLiteral("SELECT * FROM SETAI")).empty());
 }
 

@@ -202,6 +202,15 @@ void TestGenogramLoader::editsRepairRelationStarts()
     // Storing a line whose first person stands off the canvas repairs it at once.
     Members::setRelation(h.t.db(), 1, loner, a, 0, "");
     QCOMPARE(QPoint(x(loner)->integer("PNT_X"), x(loner)->integer("PNT_Y")), QPoint(100, 100));
+
+    // A move that would carry any position past its 16-bit column is refused whole.
+    h.t.db().execute("UPDATE CAST_D SET PNT_X = 32760 WHERE ID = ?", {a});
+    QVERIFY_THROWS_EXCEPTION(InputError, GenogramEditing::shiftHousehold(h.t.db(), 1, 15, 0));
+    QVERIFY_THROWS_EXCEPTION(InputError, GenogramEditing::nudgePerson(h.t.db(), a, 10, 0));
+    QCOMPARE(x(a)->integer("PNT_X"), 32760);
+    QCOMPARE(x(b)->integer("PNT_X"), 100);
+    GenogramEditing::shiftHousehold(h.t.db(), 1, -15, 0);
+    QCOMPARE(x(a)->integer("PNT_X"), 32745);
 }
 
 void TestGenogramLoader::registrationDateInTheEra_data()

@@ -36,6 +36,7 @@ private slots:
     void createsHouseholdsThroughThePanel();
     void preselectsParentGeneration();
     void refusesEmptyNameAndInvalidDate();
+    void fieldsCountCharactersAsTheDatabaseDoes();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
     void everyTextFitsAtEverySize_data();
@@ -468,6 +469,27 @@ void TestMainWindow::exportRefusesWhatItCannotDraw()
         QVERIFY(!QFile::exists(t.folder() + "/" + picture));
         QVERIFY(!QFile::exists(t.folder() + "/other.png"));
     }
+}
+
+// Regression: a field counted UTF-16 units, so 31 letters and an emoji were cut inside
+// the emoji and stored with a "?".
+void TestMainWindow::fieldsCountCharactersAsTheDatabaseDoes()
+{
+    Harness h;
+    h.show();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto *name = h.find<QLineEdit>("New_Name"); // a 32-character column
+    name->insert(QString(31, u'a') + emoji);
+    QCOMPARE(name->text(), QString(31, u'a') + emoji);
+    name->clear();
+    name->insert(emoji.repeated(33)); // too long: refused whole, never cut
+    QVERIFY(name->text().isEmpty());
+    name->insert(emoji.repeated(32));
+    QCOMPARE(name->text(), emoji.repeated(32));
+    auto *zip = h.find<QLineEdit>("Zip_Edit");
+    zip->insert("123-4567");
+    zip->insert("x");
+    QCOMPARE(zip->text(), QString("123-4567"));
 }
 
 QTEST_MAIN(TestMainWindow)
