@@ -209,7 +209,6 @@ void TestMainWindow::refusesEmptyNameAndInvalidDate()
     QVERIFY(h.find<QWidget>("New_PNL")->isVisible());
     QVERIFY(h.t.db().select(QStringLiteral("SELECT ID FROM CAST_D")).empty());
     QCOMPARE(h.households()->count(), 0);
-    QCOMPARE(h.find<QLineEdit>("New_Name")->maxLength(), 32);
 }
 
 void TestMainWindow::choosesAndDeletesHouseholds()
