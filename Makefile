@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	@test -f $(DB_FILE) || { mkdir -p DB && $(BUILD_DIR)/harunire-initdb $(DB_FILE); }
+	@test -f $(DB_FILE) || { mkdir -p -m 700 DB && $(BUILD_DIR)/harunire-initdb $(DB_FILE); }
 	@$(BUILD_DIR)/harunire
 
 test: build

@@ -24,6 +24,7 @@
 #include "genogram/GenogramEditing.h"
 #include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
+#include "system/PrivateFiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -51,7 +52,7 @@ MainWindow::MainWindow(Database &db, Ui &ui, QWidget *parent) : QMainWindow(pare
     setWindowTitle(QStringLiteral("Harunire"));
     // Failure (the folder exists, or it cannot be made) changes nothing: output picks its
     // own place later.
-    QDir::current().mkdir(QStringLiteral("image"));
+    PrivateFiles::makeFolder(QDir::current().filePath(QStringLiteral("image")));
     buildSurface();
     setCentralWidget(m_surface);
     placeOnScreen();
@@ -213,7 +214,13 @@ void MainWindow::start()
     loadStartSettings();
 }
 
-void MainWindow::pointAtCaseDatabase() { m_db.setFile(QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB")); }
+void MainWindow::pointAtCaseDatabase()
+{
+    const QString file = QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB");
+    // A case database made by an older copy, or copied in, may be open to others.
+    PrivateFiles::tighten(file);
+    m_db.setFile(file);
+}
 
 void MainWindow::loadStartSettings()
 {

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
 
 #include <QAtomicInt>
@@ -200,6 +201,8 @@ bool Record::isNull(const char *column) const { return value(column).isNull(); }
 
 Database::Database()
 {
+    // Before the engine first loads, which reads its folders once.
+    PrivateFiles::prepareEngineFolders();
     // One named connection per data module; a counter keeps several modules (tests,
     // benchmarks) from sharing one by accident.
     static QAtomicInt counter;

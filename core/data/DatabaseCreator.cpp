@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/SqlScript.h"
+#include "system/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,10 @@ void createCaseDatabase(const QString &path)
         throw DbError(QStringLiteral("フォルダがありません: %1").arg(QFileInfo(absolute).absolutePath()));
 
     const QString schema = readSchema();
+    PrivateFiles::prepareEngineFolders();
     createEmptyFile(absolute);
+    // The engine makes the file 0660 whatever the umask.
+    PrivateFiles::makeOwnerOnly(absolute);
     try {
         Database db;
         db.setFile(absolute);

@@ -62,7 +62,10 @@ void writeFile(const QByteArray &bytes, const QString &path, const std::function
     // Written beside the target and renamed over it when complete: an interrupted or
     // failed save leaves the earlier file, or none, never a part of one.
     QSaveFile file(path);
-    const bool written = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    // Pictures and reports of a case are their owner's alone, like the case database.
+    const bool written = !bytes.isEmpty() && file.open(QIODevice::WriteOnly) &&
+                         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                         file.write(bytes) == bytes.size();
     if (!written || (abandon && abandon()) || !file.commit()) {
         file.cancelWriting();
         if (abandon && abandon())

@@ -37,6 +37,7 @@ private slots:
     void preselectsParentGeneration();
     void refusesEmptyNameAndInvalidDate();
     void fieldsCountCharactersAsTheDatabaseDoes();
+    void startMakesTheCaseDatabaseTheOwnersAlone();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
     void everyTextFitsAtEverySize_data();
@@ -489,6 +490,18 @@ void TestMainWindow::fieldsCountCharactersAsTheDatabaseDoes()
     zip->insert("123-4567");
     zip->insert("x");
     QCOMPARE(zip->text(), QString("123-4567"));
+}
+
+// A case database made by an older copy, or copied in, is closed to others at start.
+void TestMainWindow::startMakesTheCaseDatabaseTheOwnersAlone()
+{
+    Harness h;
+    QFile::setPermissions(h.t.file(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    h.show();
+    QCOMPARE(QFile::permissions(h.t.file()) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFileInfo(h.t.folder() + "/image").permissions() & (QFile::ReadGroup | QFile::ReadOther),
+             QFile::Permissions());
 }
 
 QTEST_MAIN(TestMainWindow)
