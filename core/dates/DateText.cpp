@@ -16,17 +16,30 @@ struct Era {
     QChar initial;
     const char16_t *name;
     int firstYear; // the Western year of the era's first year
+    int firstMonth;
+    int firstDay;
+    QDate begins() const { return {firstYear, firstMonth, firstDay}; }
 };
 
-// The five modern eras and the Western year each begins in; their first days are ICU's
-// (see JapaneseEra), which decides which era a given day belongs to.
+// The five modern eras and their first days, as ICU's Japanese calendar (see JapaneseEra)
+// has them, so that reading and showing agree on which era a day belongs to.
 constexpr std::array<Era, 5> Eras{{
-    {u'M', u"明治", 1868},
-    {u'T', u"大正", 1912},
-    {u'S', u"昭和", 1926},
-    {u'H', u"平成", 1989},
-    {u'R', u"令和", 2019},
+    {u'M', u"明治", 1868, 9, 8},
+    {u'T', u"大正", 1912, 7, 30},
+    {u'S', u"昭和", 1926, 12, 25},
+    {u'H', u"平成", 1989, 1, 8},
+    {u'R', u"令和", 2019, 5, 1},
 }};
+
+// A day of the era, or of a later year counted on past its end (H32 = 2020), as Japanese
+// offices write them; a day before the era began (R1/1/1 was 平成31年) is no date of it.
+std::optional<QDate> eraDate(const Era &era, int year, int month, int day)
+{
+    const QDate date(era.firstYear + year - 1, month, day);
+    if (!date.isValid() || date < era.begins())
+        return std::nullopt;
+    return date;
+}
 
 const Era *eraByInitial(QChar initial)
 {
@@ -82,14 +95,14 @@ std::optional<QDate> parse(const QString &text)
         const int year = number(match.captured(2));
         if (!era || year < 1)
             return std::nullopt;
-        return make(era->firstYear + year - 1, match.captured(3).toInt(), day(match, 4));
+        return eraDate(*era, year, match.captured(3).toInt(), day(match, 4));
     }
     if (const auto match = eraKanji.match(input); match.hasMatch()) {
         const Era *era = eraByName(match.captured(1));
         const int year = number(match.captured(2));
         if (!era || year < 1)
             return std::nullopt;
-        return make(era->firstYear + year - 1, match.captured(3).toInt(), day(match, 4));
+        return eraDate(*era, year, match.captured(3).toInt(), day(match, 4));
     }
     return std::nullopt;
 }
@@ -108,6 +121,9 @@ QDate fieldDate(const QString &text, const QString &fieldLabel)
 
 QString eraText(const QDate &date)
 {
+    // Before 明治 the Western year says more than an old era's name would.
+    if (date.isValid() && date < Eras.front().begins())
+        return QString::number(date.year());
     const JapaneseEra::EraYear era = JapaneseEra::eraYearOf(date);
     if (era.era.isEmpty())
         return {};

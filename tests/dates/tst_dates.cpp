@@ -40,6 +40,13 @@ void TestDates::conversions_data()
     QTest::newRow("unknown era") << "X2/3/3" << QDate();
     QTest::newRow("era year 0") << "R0/1/1" << QDate();
     QTest::newRow("empty") << "" << QDate();
+    // Regression: a day before its era began was read as a day of it.
+    QTest::newRow("R1 before Reiwa began") << "R1/1/1" << QDate();
+    QTest::newRow("令和元年 before Reiwa began") << "令和元年1月1日" << QDate();
+    QTest::newRow("H1 before Heisei began") << "H1/1/1" << QDate();
+    QTest::newRow("H1/1/7 was Showa") << "H1/1/7" << QDate();
+    QTest::newRow("M1 before Meiji began") << "M1/1/1" << QDate();
+    QTest::newRow("Meiji's first day") << "明治元年9月8日" << QDate(1868, 9, 8);
 }
 
 void TestDates::conversions()
@@ -63,6 +70,7 @@ void TestDates::eraTextAtTheBoundaries_data()
     QTest::newRow("first day of Reiwa") << QDate(2019, 5, 1) << "令1";
     QTest::newRow("2024") << QDate(2024, 6, 1) << "令6";
     QTest::newRow("Meiji") << QDate(1900, 1, 1) << "明33";
+    QTest::newRow("before Meiji: the Western year") << QDate(1800, 1, 1) << "1800";
 }
 
 void TestDates::eraTextAtTheBoundaries()
