@@ -16,6 +16,7 @@
 #include "ReportPanel.h"
 #include "ScaledSurface.h"
 #include "SettingsPanel.h"
+#include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
@@ -228,6 +229,16 @@ void MainWindow::loadStartSettings()
     if (!m_households->reload())
         return;
     guarded(m_ui, [&] { m_state.imageExt = Settings::imageExt(m_db); });
+    backUpOncePerDay();
+}
+
+void MainWindow::backUpOncePerDay()
+{
+    const Backup::Result backup = Backup::daily(m_db.file(), m_state.clock.today());
+    // Work goes on either way; the failure is told once, at this start.
+    if (backup.outcome == Backup::Result::Outcome::Failed)
+        m_ui.error(QStringLiteral("今日のバックアップを作成できませんでした。作業はこのまま続けられます。\n%1")
+                       .arg(backup.message));
 }
 
 void MainWindow::openHousehold(int householdId, const QString &name)

@@ -53,6 +53,8 @@ private:
     void placeOnScreen();
     void pointAtCaseDatabase();
     void loadStartSettings();
+    // The first start of a day copies the case database to DB/backup/.
+    void backUpOncePerDay();
     void openHousehold(int householdId, const QString &name);
     // Loads the current household's scene and draws its genogram.
     void redrawGenogram(bool alignRows = false);

@@ -59,6 +59,7 @@ public:
 
     // Points the connection at a database file; the connection opens on the first query.
     void setFile(const QString &path);
+    QString file() const { return m_file; }
     void close();
 
     std::vector<Record> select(const QString &sql, const QVariantList &params = {});

@@ -38,6 +38,7 @@ private slots:
     void refusesEmptyNameAndInvalidDate();
     void fieldsCountCharactersAsTheDatabaseDoes();
     void startMakesTheCaseDatabaseTheOwnersAlone();
+    void firstStartOfTheDayBacksUp();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
     void everyTextFitsAtEverySize_data();
@@ -502,6 +503,24 @@ void TestMainWindow::startMakesTheCaseDatabaseTheOwnersAlone()
              QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(QFileInfo(h.t.folder() + "/image").permissions() & (QFile::ReadGroup | QFile::ReadOther),
              QFile::Permissions());
+}
+
+void TestMainWindow::firstStartOfTheDayBacksUp()
+{
+    {
+        Harness h;
+        h.show();
+        QVERIFY(QFile::exists(h.t.folder() + "/DB/backup/HARUNIRE-20261212.fbk"));
+        QVERIFY(h.ui.errors.isEmpty());
+    }
+    // A backup that cannot be made is told once, and the window works on.
+    Harness h;
+    QFile(h.t.folder() + "/DB/backup").open(QIODevice::WriteOnly);
+    h.show();
+    QCOMPARE(h.ui.errors.size(), 1);
+    QVERIFY(h.ui.errors.first().startsWith("今日のバックアップを作成できませんでした。"));
+    h.createHousehold("山田");
+    QCOMPARE(h.households()->count(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
