@@ -11,9 +11,13 @@ packages=(
   fonts-ipaexfont-gothic qt6-translations-l10n
   libgtest-dev libbenchmark-dev poppler-utils python3-aiosmtpd
 )
-# `--bench`: also what the benchmarks compare against (Graphviz for the export's figures).
+# `--bench`: also what the benchmarks compare against (Graphviz for the export's figures);
+# `--fuzz`: also clang with its libFuzzer runtime.
 if [ "${1:-}" = "--bench" ]; then
   packages+=(graphviz)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
