@@ -38,6 +38,8 @@ private slots:
     void refusesEmptyNameAndInvalidDate();
     void fieldsCountCharactersAsTheDatabaseDoes();
     void startMakesTheCaseDatabaseTheOwnersAlone();
+    void brokenDatabaseIsExplained_data();
+    void brokenDatabaseIsExplained();
     void firstStartOfTheDayBacksUp();
     void choosesAndDeletesHouseholds();
     void surfaceScalesWithTheWindow();
@@ -115,6 +117,8 @@ void TestMainWindow::startsWhileAnotherProcessHoldsTheDatabase()
 
     h.show();
     QCOMPARE(h.ui.errors.size(), 1);
+    // Said in Japanese, with what to do; the engine's words follow for whoever helps.
+    QVERIFY2(h.ui.errors.first().contains("別の Harunire などが使用中です"), qPrintable(h.ui.errors.first()));
     QCOMPARE(h.households()->count(), 0);
 
     holder.closeWriteChannel();
@@ -521,6 +525,33 @@ void TestMainWindow::firstStartOfTheDayBacksUp()
     QVERIFY(h.ui.errors.first().startsWith("今日のバックアップを作成できませんでした。"));
     h.createHousehold("山田");
     QCOMPARE(h.households()->count(), 1);
+}
+
+void TestMainWindow::brokenDatabaseIsExplained_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // empty: the first 4 KiB of a real database
+    QTest::newRow("not a database") << QByteArray("これはデータベースではありません").repeated(300);
+    QTest::newRow("cut short") << QByteArray();
+}
+
+// Regression: messages ended in the engine's English ("File size is less than expected").
+void TestMainWindow::brokenDatabaseIsExplained()
+{
+    QFETCH(QByteArray, contents);
+    Harness h;
+    h.t.db().close();
+    QFile file(h.t.file());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    if (contents.isEmpty())
+        contents = file.read(4096);
+    file.resize(0);
+    file.write(contents);
+    file.close();
+    h.show();
+    QCOMPARE(h.ui.errors.size(), 1);
+    const QStringList lines = h.ui.errors.first().split('\n');
+    QVERIFY2(lines.value(1).contains("データベースファイルが壊れているか"), qPrintable(h.ui.errors.first()));
+    QVERIFY(lines.value(1).contains("DB/backup"));
 }
 
 QTEST_MAIN(TestMainWindow)
