@@ -26,6 +26,10 @@ bool isPdf(const QString &path)
 }
 
 } // namespace
+namespace {
+int exportFiles(QCoreApplication &app);
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Drawing text needs a platform, but never a display.
@@ -35,6 +39,15 @@ int main(int argc, char *argv[])
     // A request to end (logout, shutdown, Ctrl+C) stops the export before its file is put
     // in place; installed before the database engine loads, which would swallow it.
     ShutdownSignals shutdown;
+    const int result = exportFiles(app);
+    shutDownDatabaseEngine();
+    return result;
+}
+
+namespace {
+
+int exportFiles(QCoreApplication &app)
+{
     QTextStream err(stderr);
 
     QCommandLineParser parser;
@@ -114,3 +127,5 @@ int main(int argc, char *argv[])
     }
     return 0;
 }
+
+} // namespace

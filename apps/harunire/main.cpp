@@ -6,12 +6,10 @@
 
 #include <QApplication>
 
-int main(int argc, char *argv[])
+namespace {
+
+int runWindow(QApplication &app, ShutdownSignals &shutdown)
 {
-    QApplication app(argc, argv);
-    installJapaneseToolkitTexts(app);
-    // Before the database engine loads, which otherwise takes these signals for itself.
-    ShutdownSignals shutdown;
     Database db;
     QtUi ui(nullptr);
     MainWindow window(db, ui);
@@ -28,4 +26,18 @@ int main(int argc, char *argv[])
     if (ShutdownSignals::requested())
         return 0;
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    installJapaneseToolkitTexts(app);
+    // Before the database engine loads, which otherwise takes these signals for itself.
+    ShutdownSignals shutdown;
+    const int result = runWindow(app, shutdown);
+    // The window and its connection are gone; the engine's threads end before the process.
+    shutDownDatabaseEngine();
+    return result;
 }

@@ -199,6 +199,8 @@ QDate Record::date(const char *column) const
 
 bool Record::isNull(const char *column) const { return value(column).isNull(); }
 
+void shutDownDatabaseEngine() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
+
 Database::Database()
 {
     // Before the engine first loads, which reads its folders once.

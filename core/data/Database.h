@@ -34,6 +34,10 @@ private:
 };
 
 // The login of the embedded engine: every case database is created and opened with it.
+// Stops the embedded engine and its threads, for a program about to end: they then end in
+// order instead of racing the process's own exit.
+void shutDownDatabaseEngine();
+
 namespace DatabaseLogin {
 inline QString user() { return QStringLiteral("SYSDBA"); }
 inline QString password() { return QStringLiteral("quillmoth"); }

@@ -469,8 +469,9 @@ void TestMainWindow::exportRefusesWhatItCannotDraw()
         exporter.start(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
                        QStringList{"--db", database, "--household", household} + what);
         QVERIFY(exporter.waitForFinished());
-        QCOMPARE(exporter.exitCode(), 1);
-        QVERIFY(!exporter.readAllStandardError().isEmpty());
+        const QByteArray said = exporter.readAllStandardError();
+        QVERIFY2(exporter.exitStatus() == QProcess::NormalExit && exporter.exitCode() == 1, said.constData());
+        QVERIFY(!said.isEmpty());
         QVERIFY(!QFile::exists(t.folder() + "/" + picture));
         QVERIFY(!QFile::exists(t.folder() + "/other.png"));
     }

@@ -92,6 +92,14 @@ void sendAndWait(QDialog &dialog, ScriptedUi &ui, int seconds = 20)
     QTRY_VERIFY_WITH_TIMEOUT(ui.informations.size() > before, seconds * 1000);
 }
 
+// The three fields a mail needs.
+void fillRequired(QDialog &dialog, const QString &from)
+{
+    type(dialog, "C_Nme", "山田福祉事務所");
+    type(dialog, "T_Name", "山田太郎");
+    type(dialog, "M_From_Adder", from);
+}
+
 const QString Failed = "メール送信中にエラーが発生しました。\n送信者様のメールアドレスをご確認ください。";
 
 } // namespace
@@ -213,9 +221,7 @@ void TestSettingsMail::refusalsAndSilenceGiveTheErrorAndKeepTheFields()
     SmtpServer silent(w.t.folder() + "/none", true);
     w.writeMailIni(server.port, Password);
     w.withMailDialog([&](QDialog &dialog) {
-        type(dialog, "C_Nme", "山田福祉事務所");
-        type(dialog, "T_Name", "山田太郎");
-        type(dialog, "M_From_Adder", "refused@example.jp");
+        fillRequired(dialog, "refused@example.jp");
         sendAndWait(dialog, w.ui);
         QCOMPARE(w.ui.informations.last(), Failed);
         QCOMPARE(dialog.findChild<QLineEdit *>("M_From_Adder")->text(), QString("refused@example.jp"));
@@ -228,9 +234,7 @@ void TestSettingsMail::refusalsAndSilenceGiveTheErrorAndKeepTheFields()
 
     w.writeMailIni(server.port, "wrong password");
     w.withMailDialog([&](QDialog &dialog) {
-        type(dialog, "C_Nme", "山田福祉事務所");
-        type(dialog, "T_Name", "山田太郎");
-        type(dialog, "M_From_Adder", "yamada@example.jp");
+        fillRequired(dialog, "yamada@example.jp");
         sendAndWait(dialog, w.ui);
         QCOMPARE(w.ui.informations.last(), Failed);
         QVERIFY(!w.ui.informations.last().contains("wrong password"));
@@ -239,9 +243,7 @@ void TestSettingsMail::refusalsAndSilenceGiveTheErrorAndKeepTheFields()
     // A server that never answers: the error within the connect time-out.
     w.writeMailIni(silent.port, Password, 2);
     w.withMailDialog([&](QDialog &dialog) {
-        type(dialog, "C_Nme", "山田福祉事務所");
-        type(dialog, "T_Name", "山田太郎");
-        type(dialog, "M_From_Adder", "yamada@example.jp");
+        fillRequired(dialog, "yamada@example.jp");
         QElapsedTimer clock;
         clock.start();
         sendAndWait(dialog, w.ui, 15);
