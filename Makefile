@@ -26,13 +26,15 @@ bench: build
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer; the Firebird
 # client's one-time start-up allocations are listed in tests/sanitizers/lsan.supp.
+# use_tls=0: LeakSanitizer's thread scan crashes ("Tracer caught signal 11") on the thread
+# local storage of the libraries the engine opens at run time (GCC 12, glibc 2.36).
 SAN_DIR ?= build-sanitizers
 check-sanitizers: deps
 	@cmake -S . -B $(SAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHARUNIRE_SANITIZE=ON >/dev/null
 	@cmake --build $(SAN_DIR) -j $(JOBS)
 	@cd $(SAN_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_odr_violation=0 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0:use_tls=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
