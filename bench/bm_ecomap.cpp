@@ -28,6 +28,19 @@ static void BM_Ecomap_Draw(benchmark::State &state)
 }
 BENCHMARK(BM_Ecomap_Draw)->Unit(benchmark::kMillisecond);
 
+// Painting alone, from the loaded scene.
+static void BM_Ecomap_Paint(benchmark::State &state)
+{
+    BenchDatabase bench;
+    bench.addLargeHousehold();
+    bench.addAgencies();
+    const auto scene = EcomapLoader::loadScene(bench.db(), 1, QDateTime::currentDateTime());
+    QImage canvas;
+    for (auto _ : state)
+        EcomapPainter::paintCanvas(canvas, *scene);
+}
+BENCHMARK(BM_Ecomap_Paint)->Unit(benchmark::kMillisecond);
+
 // Dragging an agency in the real window: from the press to the redrawn ecomap.
 static void BM_Ecomap_Drop(benchmark::State &state)
 {

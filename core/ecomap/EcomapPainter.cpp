@@ -2,7 +2,13 @@
 
 #include "genogram/GenogramPainter.h"
 
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
+#include <QTextOption>
+
+#include <cmath>
 
 namespace EcomapPainter {
 
@@ -25,14 +31,68 @@ QRectF boxAround(const QPoint &centre)
     return {QPointF(centre.x() - BoxWidth / 2, centre.y() - BoxHeight / 2), QSizeF(BoxWidth, BoxHeight)};
 }
 
-void drawAgencyBox(QPainter &painter, const DrawnAgency &agency)
+// An agency's name laid out once: wrapped to the box's width and centred in each line.
+// Laying out the same names again on every drawing was most of the ecomap's painting time.
+const QStaticText &agencyText(const QString &name)
 {
-    const QRectF box = boxAround(agency.centre);
+    static QHash<QString, QStaticText> laidOut;
+    if (laidOut.size() > 1000) // names come and go with households; keep the cache small
+        laidOut.clear();
+    auto it = laidOut.find(name);
+    if (it == laidOut.end()) {
+        QStaticText text(name);
+        text.setTextFormat(Qt::PlainText);
+        text.setTextWidth(EcomapCanvas::BoxWidth);
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text.setTextOption(option);
+        text.prepare(QTransform(), agencyFont());
+        it = laidOut.insert(name, text);
+    }
+    return *it;
+}
+
+void drawBoxShape(QPainter &painter, const QRectF &box)
+{
     painter.setPen(GenogramPainter::diagramPen(Black, 2));
     painter.setBrush(White);
     painter.drawEllipse(box);
+}
+
+// Every agency box has the same shape: on a bitmap, at whole pixels, it is drawn once and
+// copied (stroking 41 ellipses took a third of the painting time).
+bool onWholePixels(QPainter &painter)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = painter.worldTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+const QImage &boxSprite()
+{
+    static const QImage sprite = [] {
+        QImage image(EcomapCanvas::BoxWidth + 4, EcomapCanvas::BoxHeight + 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawBoxShape(painter, QRectF(2, 2, EcomapCanvas::BoxWidth, EcomapCanvas::BoxHeight));
+        return image;
+    }();
+    return sprite;
+}
+
+void drawAgencyBox(QPainter &painter, const DrawnAgency &agency)
+{
+    const QRectF box = boxAround(agency.centre);
+    if (onWholePixels(painter))
+        painter.drawImage(box.topLeft() - QPointF(2, 2), boxSprite());
+    else
+        drawBoxShape(painter, box);
     painter.setPen(Black);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, agency.name);
+    const QStaticText &text = agencyText(agency.name);
+    // Centred in the box both ways; a name too long for it runs over its top and bottom.
+    painter.drawStaticText(QPointF(box.left(), box.center().y() - text.size().height() / 2), text);
 }
 
 void drawAgencies(QPainter &painter, const EcomapScene &scene, bool ofHousehold)
