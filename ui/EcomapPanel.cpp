@@ -128,6 +128,9 @@ void EcomapPanel::dropAgency(const QPoint &pixel)
     if (!m_dragging)
         return;
     m_dragging = false;
+    // The picture may have been drawn again while the button was held.
+    if (m_dragIndex < 0 || size_t(m_dragIndex) >= m_scene.agencies.size())
+        return;
     const QString name = m_scene.agencies[size_t(m_dragIndex)].name.trimmed();
     guarded(m_ui, [&] { AgencyLinks::moveAgency(m_db, m_state.householdId, name, centre); });
     display();
