@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QValidator>
 
 #include "Characters.h"
@@ -48,6 +49,15 @@ public:
 private:
     int m_limit;
 };
+
+// The small "×" image with the hint "終了" that closes a panel.
+inline QToolButton *closeIcon(QWidget *panel, const char *name, const QRect &rect)
+{
+    auto *icon = place(new QToolButton(panel), name, rect);
+    icon->setText(QStringLiteral("×"));
+    icon->setToolTip(QStringLiteral("終了"));
+    return icon;
+}
 
 // A text field that takes no more characters than its column holds.
 inline QLineEdit *edit(QWidget *parent, const char *name, int maxLength, const QRect &rect)

@@ -25,9 +25,7 @@ EcomapPanel::EcomapPanel(QWidget *surface, Database &db, Ui &ui, const AppState 
     frame->setStyleSheet(QStringLiteral("QFrame#Rectangle18 { background: white; border: 1px solid #959595; }"));
     m_view = place(new BitmapView(frame), "Ecomap_IMG", {1, 1, 1078, 718});
 
-    auto *closeIcon = place(new QToolButton(this), "Image18", {1476, 11, 14, 14});
-    closeIcon->setText(QStringLiteral("×"));
-    closeIcon->setToolTip(QStringLiteral("終了"));
+    auto *closeIcon = Controls::closeIcon(this, "Image18", {1476, 11, 14, 14});
     m_copy = button(this, "Eco_Crip", QStringLiteral("クリップボードコピー"), {1116, 34, 176, 36});
     auto *redisplay = button(this, "Button12", QStringLiteral("再表示"), {1300, 34, 170, 36});
     m_save = button(this, "EcoImage_Hozon", QStringLiteral("画像保存"), {1116, 76, 176, 36});

@@ -119,9 +119,7 @@ ReportPanel::ReportPanel(QWidget *surface, Database &db, Ui &ui, const AppState 
     m_household = edit(this, "Tyouhyou_Setai", 100, {66, 16, 300, 30});
     m_household->setReadOnly(true);
     auto *write = button(this, "Button20", QStringLiteral("CSV出力"), {384, 12, 140, 38});
-    auto *closeIcon = place(new QToolButton(this), "Image8", {1476, 11, 14, 14});
-    closeIcon->setText(QStringLiteral("×"));
-    closeIcon->setToolTip(QStringLiteral("終了"));
+    auto *closeIcon = Controls::closeIcon(this, "Image8", {1476, 11, 14, 14});
 
     m_rows = place(new QListWidget(this), "SetaiTyouhyou", {24, 60, 1084, 800});
     m_rows->setItemDelegate(new ReportRowDelegate(m_rows));

@@ -64,9 +64,7 @@ SettingsPanel::SettingsPanel(QWidget *surface, Database &db, Ui &ui, QString mai
     using namespace Controls;
     place(this, "Settei_PNL", {268, 34, 769, 706});
     setStyleSheet(QStringLiteral("QFrame#Settei_PNL { background: white; border: 1px solid #b4b4b4; }"));
-    auto *closeIcon = place(new QToolButton(this), "Image20", {745, 6, 16, 16});
-    closeIcon->setText(QStringLiteral("×"));
-    closeIcon->setToolTip(QStringLiteral("終了"));
+    auto *closeIcon = Controls::closeIcon(this, "Image20", {745, 6, 16, 16});
     connect(closeIcon, &QToolButton::clicked, this, &QWidget::hide);
 
     buildLists();

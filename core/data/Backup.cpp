@@ -1,6 +1,7 @@
 #include "data/Backup.h"
 
 #include "data/Database.h"
+#include "data/EngineStatus.h"
 #include "system/PrivateFiles.h"
 
 #include <QDir>
@@ -14,16 +15,6 @@
 namespace Backup {
 
 namespace {
-
-QString engineMessage(const ISC_STATUS *status)
-{
-    QString message;
-    char buffer[512];
-    const ISC_STATUS *vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0)
-        message += (message.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromLocal8Bit(buffer);
-    return message;
-}
 
 void appendString(std::vector<char> &block, char tag, const QByteArray &value, bool wideLength)
 {

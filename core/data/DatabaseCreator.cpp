@@ -1,6 +1,7 @@
 #include "data/DatabaseCreator.h"
 
 #include "data/Database.h"
+#include "data/EngineStatus.h"
 #include "data/SqlScript.h"
 #include "system/PrivateFiles.h"
 
@@ -11,19 +12,6 @@
 #include <ibase.h>
 
 namespace {
-
-QString firebirdMessage(const ISC_STATUS *status)
-{
-    QString message;
-    char buffer[512];
-    const ISC_STATUS *vector = status;
-    while (fb_interpret(buffer, sizeof buffer, &vector) > 0) {
-        if (!message.isEmpty())
-            message += u'\n';
-        message += QString::fromLocal8Bit(buffer);
-    }
-    return message;
-}
 
 QString readSchema()
 {
@@ -47,7 +35,7 @@ void createEmptyFile(const QString &path)
     isc_db_handle db = 0;
     isc_tr_handle transaction = 0;
     if (isc_dsql_execute_immediate(status, &db, &transaction, 0, statement.constData(), SQL_DIALECT_V6, nullptr))
-        throw DbError(QStringLiteral("データベースを作成できません: %1\n%2").arg(path, firebirdMessage(status)));
+        throw DbError(QStringLiteral("データベースを作成できません: %1\n%2").arg(path, engineMessage(status)));
     isc_detach_database(status, &db);
 }
 

@@ -1,14 +1,12 @@
 #include "ecomap/EcomapPainter.h"
 
 #include "genogram/GenogramPainter.h"
+#include "genogram/Sprites.h"
 
 #include <QHash>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextOption>
-
-#include <cmath>
 
 namespace EcomapPainter {
 
@@ -59,16 +57,8 @@ void drawBoxShape(QPainter &painter, const QRectF &box)
     painter.drawEllipse(box);
 }
 
-// Every agency box has the same shape: on a bitmap, at whole pixels, it is drawn once and
+// Every agency box has the same shape: where a sprite may stand in, it is drawn once and
 // copied (stroking 41 ellipses took a third of the painting time).
-bool onWholePixels(QPainter &painter)
-{
-    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-        return false;
-    const QTransform t = painter.worldTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
-}
-
 const QImage &boxSprite()
 {
     static const QImage sprite = [] {
@@ -85,7 +75,7 @@ const QImage &boxSprite()
 void drawAgencyBox(QPainter &painter, const DrawnAgency &agency)
 {
     const QRectF box = boxAround(agency.centre);
-    if (onWholePixels(painter))
+    if (Sprites::standInFor(painter))
         painter.drawImage(box.topLeft() - QPointF(2, 2), boxSprite());
     else
         drawBoxShape(painter, box);

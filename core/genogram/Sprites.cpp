@@ -2,9 +2,11 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
 #include <mutex>
 
 namespace Sprites {
@@ -97,6 +99,14 @@ void clear()
     const std::lock_guard lock(c.mutex);
     c.sprites.clear();
     c.cachedBytes = 0;
+}
+
+bool standInFor(QPainter &painter)
+{
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = painter.worldTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
 }
 
 Sprite cached(const QString &key, const std::function<Sprite()> &render)

@@ -26,6 +26,11 @@ struct Sprite {
 // Returned by value: the image is shared, not copied, and stays valid whatever the cache does.
 Sprite cached(const QString &key, const std::function<Sprite()> &render);
 
+// True when a sprite drawn through this painter gives the pixels drawing in place would: on
+// a bitmap, moved by whole pixels only. A printer or a PDF page takes shapes and texts as
+// they are, sharp and with the texts as text.
+bool standInFor(QPainter &painter);
+
 // Forgets every sprite; the next paint renders them afresh.
 void clear();
 

@@ -1,7 +1,6 @@
 #include "genogram/GenogramPainter.h"
 #include "genogram/Sprites.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -203,16 +202,7 @@ private:
         }
     }
 
-    // Cached pictures only on bitmaps: a printer or a PDF page takes the shapes and texts
-    // as they are, sharp and with the texts as text.
-    bool onWholePixels()
-    {
-        QPainter &painter = m_canvas.painter();
-        if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster)
-            return false;
-        const QTransform t = painter.worldTransform();
-        return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
-    }
+    bool onWholePixels() { return Sprites::standInFor(m_canvas.painter()); }
 
     // Text aligned left and centred vertically in the box, in each of the copies in turn.
     void drawText(const QRectF &box, const QString &text, bool wrap, const std::vector<Sprites::Copy> &copies)

@@ -1,10 +1,11 @@
 #include "mail/InquiryMail.h"
 
+#include "Encoding.h"
+
 #include <QSettings>
 #include <QUuid>
 
 #include <curl/curl.h>
-#include <unicode/ucnv.h>
 
 #include <cstring>
 #include <memory>
@@ -13,21 +14,8 @@ namespace InquiryMail {
 
 namespace {
 
-// ISO-2022-JP through ICU; every call ends back in ASCII, so a piece stands on its own.
-QByteArray toJis(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("ISO-2022-JP", &status), ucnv_close);
-    if (U_FAILURE(status))
-        return {};
-    ucnv_setSubstChars(converter.get(), "?", 1, &status);
-    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
-    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, source, int32_t(text.size()), &status);
-    QByteArray bytes(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    ucnv_fromUChars(converter.get(), bytes.data(), needed, source, int32_t(text.size()), &status);
-    return U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING ? QByteArray() : bytes;
-}
+// ISO-2022-JP; every conversion ends back in ASCII, so a piece stands on its own.
+QByteArray toJis(const QString &text) { return Encoding::encode(text, "ISO-2022-JP").value_or(QByteArray()); }
 
 // The subject as RFC 2047 encoded words, short enough for one header line each.
 QByteArray encodedSubject(const QString &subject)

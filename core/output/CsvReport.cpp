@@ -1,13 +1,11 @@
 #include "output/CsvReport.h"
 
+#include "Encoding.h"
+
 #include "data/Database.h"
 #include "dates/Age.h"
 
 #include <QHash>
-
-#include <unicode/ucnv.h>
-
-#include <memory>
 
 namespace CsvReport {
 
@@ -98,21 +96,10 @@ QByteArray encode(const std::vector<Line> &lines)
     for (const Line &line : lines)
         text += record(line) + QStringLiteral("\r\n");
 
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-932", &status), ucnv_close);
-    if (U_FAILURE(status))
-        throw MessageError(QStringLiteral("Shift_JIS の変換器を開けません。"));
-    ucnv_setSubstChars(converter.get(), "?", 1, &status);
-    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
-    const int32_t needed = ucnv_fromUChars(converter.get(), nullptr, 0, source, int32_t(text.size()), &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+    const auto bytes = Encoding::encode(text, "windows-932");
+    if (!bytes)
         throw MessageError(QStringLiteral("帳票を Shift_JIS に変換できません。"));
-    QByteArray bytes(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    ucnv_fromUChars(converter.get(), bytes.data(), needed, source, int32_t(text.size()), &status);
-    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        throw MessageError(QStringLiteral("帳票を Shift_JIS に変換できません。"));
-    return bytes;
+    return *bytes;
 }
 
 QString proposedFileName(const QString &householdName, const QDate &today)

@@ -94,6 +94,7 @@ private slots:
     void pressPicksAndReleaseMoves();
     void dropIsRoundedAndKeptOnTheCanvas_data();
     void dropIsRoundedAndKeptOnTheCanvas();
+    void dropInTheWindowIsKeptOnTheCanvas();
     void agencyRowsWriteAtOnceAndShowAtTheNextDisplay();
     void shiftAndClose();
 };
@@ -195,8 +196,11 @@ void TestEcomapWindow::dropIsRoundedAndKeptOnTheCanvas()
     QFETCH(QPointF, release);
     QFETCH(QPoint, stored);
     QCOMPARE(EcomapCanvas::dropPoint(release), stored);
+}
 
-    // In the window, far outside the picture on both sides.
+// In the window, far outside the picture on both sides.
+void TestEcomapWindow::dropInTheWindowIsKeptOnTheCanvas()
+{
     Household h;
     h.click("EcoMap_Dosp");
     h.drag({200, 100}, QPoint(h.ecomap()->width() + 40, -30));
