@@ -14,10 +14,12 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     bool confirm(const QString &text) override;
+    SaveChoice askToSave(const QString &text) override;
     int runModal(QDialog &dialog) override;
-    QString saveFileName(const QString &proposedPath, const QString &filters) override;
+    QString saveFileName(const QString &proposedPath, const QString &filters,
+                         const QString &selectedFilter = {}) override;
     void copyToClipboard(const QImage &picture) override;
-    bool choosePrinter(QPrinter &printer) override;
+    bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) override;
     void openDocument(const QString &path) override;
 
 private:

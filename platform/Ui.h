@@ -21,15 +21,21 @@ public:
     virtual void error(const QString &text) = 0;
     // A question with OK and Cancel; true for OK.
     virtual bool confirm(const QString &text) = 0;
+    enum class SaveChoice { Save, Discard, Cancel };
+    // Typed changes are about to be left: 保存, 破棄 or キャンセル.
+    virtual SaveChoice askToSave(const QString &text) = 0;
     // Runs a dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int runModal(QDialog &dialog) = 0;
-    // A save dialog opened on the proposed path, with Qt-style filters ("Jpeg (*.Jpg);;…")
-    // and no default suffix; the chosen path, empty when cancelled.
-    virtual QString saveFileName(const QString &proposedPath, const QString &filters) = 0;
+    // A save dialog opened on the proposed path, with Qt-style filters ("Jpeg (*.Jpg);;…"),
+    // the given one of them chosen, and no default suffix; the chosen path, empty when
+    // cancelled.
+    virtual QString saveFileName(const QString &proposedPath, const QString &filters,
+                                 const QString &selectedFilter = {}) = 0;
     // Puts the picture on the desktop's clipboard, when the desktop has one.
     virtual void copyToClipboard(const QImage &picture) = 0;
-    // The print dialog for the printer; true when the person chose to print.
-    virtual bool choosePrinter(QPrinter &printer) = 0;
+    // The print dialog for the printer, proposing the given file for printing to a file;
+    // true when the person chose to print.
+    virtual bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) = 0;
     // Opens a document with the desktop's default application for it.
     virtual void openDocument(const QString &path) = 0;
 };

@@ -40,6 +40,9 @@ AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, const AppS
 
     auto *accept = button(this, "SEttei", QStringLiteral("設定"), {232, 200, 114, 32});
     auto *cancel = button(this, "Button5", QStringLiteral("キャンセル"), {232, 238, 114, 32});
+    for (QRadioButton *sex : {m_male, m_female})
+        connect(sex, &QRadioButton::clicked, this, [this] { m_preselected = nullptr; });
+    connect(m_relationships, &QListWidget::currentRowChanged, this, &AddMemberPanel::preselectSex);
     connect(accept, &QPushButton::clicked, this, &AddMemberPanel::addRelative);
     connect(cancel, &QPushButton::clicked, this, &AddMemberPanel::cancel);
 }
@@ -59,12 +62,38 @@ void AddMemberPanel::openFor(const Relatives::Base &base)
     m_divorced->setChecked(false);
     m_separated->setChecked(false);
     m_unknown->setChecked(false);
+    // Nothing of the last addition carries over: a grandmother must not inherit the
+    // grandfather's sex.
+    releaseSexButtons();
     emit opened();
     m_relationships->clear();
     m_relationships->addItems(Relatives::choicesFor(base.castSel));
     show();
     raise();
     m_name->setFocus();
+}
+
+void AddMemberPanel::releaseSexButtons()
+{
+    m_preselected = nullptr;
+    if (QButtonGroup *group = m_male->group()) {
+        Controls::checkOnly(group, -1);
+        return;
+    }
+    m_male->setChecked(false);
+    m_female->setChecked(false);
+}
+
+void AddMemberPanel::preselectSex(int choice)
+{
+    const std::optional<bool> male = Relatives::impliedSex(m_base.castSel, choice);
+    if (male) {
+        m_preselected = *male ? m_male : m_female;
+        m_preselected->setChecked(true);
+    } else if (m_preselected && m_preselected->isChecked()) {
+        // Only a sex this panel chose is taken back; one the person pressed stays.
+        releaseSexButtons();
+    }
 }
 
 void AddMemberPanel::addRelative()

@@ -39,6 +39,10 @@ signals:
 private:
     void addRelative();
     void cancel();
+    void releaseSexButtons();
+    // A relationship that implies a sex (父親, 妻, …) presses its button; the person may
+    // still change it. Others release both.
+    void preselectSex(int choice);
 
     Database &m_db;
     Ui &m_ui;
@@ -49,6 +53,7 @@ private:
     BirthDateField *m_birthDate;
     QRadioButton *m_male;
     QRadioButton *m_female;
+    QRadioButton *m_preselected = nullptr; // the sex button the last relationship pressed
     QCheckBox *m_divorced;
     QCheckBox *m_separated;
     QCheckBox *m_unknown;

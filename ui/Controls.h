@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +75,20 @@ inline QLineEdit *restrictTo(QLineEdit *edit, const char *allowed, int maxLength
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("%1{0,%2}").arg(QLatin1String(allowed)).arg(maxLength)), edit));
     return edit;
+}
+
+// Presses the group's button `id`, or releases every button of the group when it has none:
+// a form shows what its record holds, never what the previous record left pressed.
+inline void checkOnly(QButtonGroup *group, int id)
+{
+    if (QAbstractButton *button = group->button(id)) {
+        button->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton *button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
 }
 
 } // namespace Controls

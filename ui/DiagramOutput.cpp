@@ -5,6 +5,7 @@
 #include "data/Settings.h"
 #include "output/FittedPicture.h"
 #include "output/PictureFile.h"
+#include "system/FileNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,18 +13,41 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
+#include <array>
+
 namespace {
+
+struct ImageFormat {
+    QString extension;
+    QString filter;
+};
+
+const std::array<ImageFormat, 4> ImageFormats{{{QStringLiteral("Jpg"), QStringLiteral("Jpeg (*.Jpg)")},
+                                               {QStringLiteral("Png"), QStringLiteral("Ping (*.Png)")},
+                                               {QStringLiteral("Bmp"), QStringLiteral("Bmp (*.Bmp)")},
+                                               {QStringLiteral("Gif"), QStringLiteral("Gif (*.Gif)")}}};
 
 const QString ImageFilters = QStringLiteral("Jpeg (*.Jpg);;Ping (*.Png);;Bmp (*.Bmp);;Gif (*.Gif)");
 
-// Only these exact spellings are taken; the format follows the extension, whatever filter
-// was chosen in the dialog.
+// The four picture extensions in any letter case; the format follows the extension,
+// whatever filter was chosen in the dialog.
 bool acceptedExtension(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    return !suffix.isEmpty() &&
-           QStringList{QStringLiteral("Jpg"), QStringLiteral("Png"), QStringLiteral("Bmp"), QStringLiteral("Gif")}
-               .contains(suffix);
+    return std::any_of(ImageFormats.begin(), ImageFormats.end(), [&](const ImageFormat &format) {
+        return suffix.compare(format.extension, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// The filter that matches the proposed name, so that the dialog does not offer Jpeg for a
+// name that ends in .Png.
+QString filterFor(const QString &extension)
+{
+    for (const ImageFormat &format : ImageFormats)
+        if (extension.compare(format.extension, Qt::CaseInsensitive) == 0)
+            return format.filter;
+    return {};
 }
 
 } // namespace
@@ -45,22 +69,28 @@ void DiagramOutput::save()
 {
     if (!hasTarget())
         return;
-    const QString proposed =
-        QDir::current().filePath(QStringLiteral("image/") + m_state.genogram.targetName() +
-                                 (m_diagram.ecomap ? QStringLiteral("_E.") : QStringLiteral("_J.")) + m_state.imageExt);
-    const QString path = m_ui.saveFileName(proposed, ImageFilters);
-    if (path.isEmpty()) {
-        if (m_diagram.afterSave)
-            m_diagram.afterSave();
-        return;
-    }
-    if (!acceptedExtension(path)) {
+    QString proposed =
+        QDir::current().filePath(QStringLiteral("image/") + proposedBaseName() + QLatin1Char('.') + m_state.imageExt);
+    QString filter = filterFor(m_state.imageExt);
+    QString path;
+    for (;;) {
+        path = m_ui.saveFileName(proposed, ImageFilters, filter);
+        if (path.isEmpty() || acceptedExtension(path))
+            break;
+        // The dialog comes back on the refused name, for the person to correct it.
         m_ui.information(QStringLiteral("指定された拡張子では保存できません。"));
-        return;
+        proposed = path;
     }
-    guarded(m_ui, [&] { PictureFile::save(m_diagram.bitmap(), path); });
+    if (!path.isEmpty())
+        guarded(m_ui, [&] { PictureFile::save(m_diagram.bitmap(), path); });
     if (m_diagram.afterSave)
         m_diagram.afterSave();
+}
+
+QString DiagramOutput::proposedBaseName() const
+{
+    return FileNames::safe(m_state.genogram.targetName()) +
+           (m_diagram.ecomap ? QStringLiteral("_E") : QStringLiteral("_J"));
 }
 
 void DiagramOutput::copy()
@@ -84,11 +114,16 @@ void DiagramOutput::print()
     if (m_state.householdId == 0)
         return;
     copy();
+    const QSizeF picture = m_diagram.copiedArea().size();
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_ui.choosePrinter(printer))
+    printer.setDocName(proposedBaseName());
+    // A wide picture fills a page best across; the person's choice in the dialog wins.
+    printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QString proposedFile =
+        QDir::current().filePath(QStringLiteral("image/") + proposedBaseName() + QStringLiteral(".pdf"));
+    if (!m_ui.choosePrinter(printer, proposedFile))
         return;
     printer.setResolution(1440);
-    const QSizeF picture = m_diagram.copiedArea().size();
     if (picture.isEmpty())
         return;
     // The picture drawn afresh at the printer's resolution and fitted to the printable

@@ -35,6 +35,8 @@ public:
 
 private:
     bool hasTarget();
+    // "<target>_J" or "<target>_E", with the name made safe for a file name.
+    QString proposedBaseName() const;
 
     Database &m_db;
     Ui &m_ui;

@@ -226,8 +226,9 @@ void GenogramPanel::addOtherRelated()
     endEnclosure();
     if (m_state.householdId == 0)
         return;
+    int added = 0;
     if (guarded(m_ui, [&] {
-            Relatives::addOtherRelated(m_db, m_state.householdId, m_lastBaseCastId, m_state.clock.today());
+            added = Relatives::addOtherRelated(m_db, m_state.householdId, m_lastBaseCastId, m_state.clock.today());
         }))
-        emit redrawRequested();
+        emit otherRelatedAdded(added);
 }

@@ -47,6 +47,8 @@ signals:
     // that person is selected.
     void selectionReset();
     void personSelected(int castId);
+    // A related person outside the family was stored (the details then show it).
+    void otherRelatedAdded(int castId);
     // The whole diagram was moved with the shift arrows (after its redraw).
     void diagramShifted();
 

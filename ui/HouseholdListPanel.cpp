@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -59,7 +60,31 @@ bool HouseholdListPanel::reload()
             m_list->addItem(item);
         }
         m_list->setUpdatesEnabled(true);
+        highlight(m_state.householdId);
     });
+}
+
+void HouseholdListPanel::highlight(int householdId)
+{
+    const QSignalBlocker quiet(m_list);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (item->data(HouseholdIdRole).toInt() == householdId) {
+            m_list->setCurrentItem(item);
+            m_list->scrollToItem(item);
+            return;
+        }
+    }
+    m_list->setCurrentItem(nullptr);
+    m_list->clearSelection();
+}
+
+QString HouseholdListPanel::nameOf(int householdId) const
+{
+    for (int row = 0; row < m_list->count(); ++row)
+        if (m_list->item(row)->data(HouseholdIdRole).toInt() == householdId)
+            return m_list->item(row)->text();
+    return {};
 }
 
 void HouseholdListPanel::chooseHousehold()
@@ -70,9 +95,12 @@ void HouseholdListPanel::chooseHousehold()
 
 void HouseholdListPanel::deleteHousehold()
 {
-    if (!m_ui.confirm(QStringLiteral("指定の情報を削除しますよろしいですか。")))
-        return;
     const int deleted = m_state.householdId;
+    // Only the household shown can be deleted, and the question names it.
+    if (deleted == 0)
+        return;
+    if (!m_ui.confirm(QStringLiteral("指定の情報を削除しますよろしいですか。\n%1").arg(m_state.householdName)))
+        return;
     if (!guarded(m_ui, [&] { Households::markDeleted(m_db, deleted); }))
         return;
     reload();

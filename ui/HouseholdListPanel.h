@@ -19,12 +19,16 @@ public:
 
     // Refills the list from the database; false when the database could not be read.
     bool reload();
+    // Marks the household's row as the current one (none for 0 or an unlisted household).
+    void highlight(int householdId);
+    // The listed name of a household; empty when it is not listed.
+    QString nameOf(int householdId) const;
 
 signals:
     // A household of the list was clicked.
     void householdChosen(int householdId, const QString &name);
     void newHouseholdRequested();
-    // The current household was marked as deleted (0 when none was chosen).
+    // The current household was marked as deleted.
     void householdDeleted(int householdId);
 
 private:

@@ -28,6 +28,7 @@
 #include "system/PrivateFiles.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDir>
 #include <QListWidget>
 #include <QScreen>
@@ -142,16 +143,14 @@ void MainWindow::wirePanels()
         m_newHousehold->open();
     });
     connect(m_households, &HouseholdListPanel::householdDeleted, this, &MainWindow::leaveDeletedHousehold);
-    connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, [this] {
-        m_details->setAgenciesEnabled(true);
-        m_households->reload();
-    });
+    connect(m_newHousehold, &NewHouseholdPanel::householdCreated, this, &MainWindow::showCreatedHousehold);
 
     connect(m_genogram, &GenogramPanel::redrawRequested, this, [this] { redrawGenogram(); });
     connect(m_genogram, &GenogramPanel::alignRowsRequested, this, &MainWindow::alignRows);
     connect(m_genogram, &GenogramPanel::addRelativeRequested, m_addMember, &AddMemberPanel::openFor);
     connect(m_genogram, &GenogramPanel::selectionReset, m_details, &MemberDetailsPanel::resetSelection);
     connect(m_genogram, &GenogramPanel::personSelected, this, &MainWindow::showPerson);
+    connect(m_genogram, &GenogramPanel::otherRelatedAdded, this, &MainWindow::showAddedMember);
     connect(m_genogram->view(), &BitmapView::mouseReleased, m_details, &MemberDetailsPanel::forgetSourceSlot);
 
     connect(m_addMember, &AddMemberPanel::redrawRequested, this, [this] { redrawGenogram(); });
@@ -241,8 +240,22 @@ void MainWindow::backUpOncePerDay()
                        .arg(backup.message));
 }
 
+void MainWindow::showCreatedHousehold(int householdId)
+{
+    m_households->reload();
+    // The new household is the one the person works on now: drawn, and marked in the list,
+    // so that "削除" can only mean it.
+    openHousehold(householdId, m_households->nameOf(householdId));
+    m_details->setAgenciesEnabled(true);
+}
+
 void MainWindow::openHousehold(int householdId, const QString &name)
 {
+    if (!m_details->settleTypedChanges()) {
+        m_households->highlight(m_state.householdId);
+        return;
+    }
+    m_households->highlight(householdId);
     // The person-level parts of the window start afresh with each household; a panel
     // opened for a person of the last household would add to this one.
     m_genogram->endEnclosure();
@@ -283,6 +296,8 @@ void MainWindow::alignRows()
 
 void MainWindow::showPerson(int castId)
 {
+    if (castId != m_details->shownPerson() && !m_details->settleTypedChanges())
+        return;
     if (m_details->showPerson(castId, m_state.genogram.members))
         m_state.personId = castId;
 }
@@ -293,6 +308,23 @@ void MainWindow::showAddedMember(int castId)
     redrawGenogram();
     m_details->resetSelection();
     showPerson(castId);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_shuttingDown) {
+        m_details->saveValidChangesQuietly();
+    } else if (!m_details->settleTypedChanges()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::closeForShutdown()
+{
+    m_shuttingDown = true;
+    close();
 }
 
 void MainWindow::leaveDeletedHousehold()

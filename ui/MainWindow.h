@@ -42,8 +42,14 @@ public:
     // and reads the start-up settings. Runs once, when the window is first shown.
     void start();
 
+    // A logout or system shutdown: nobody can answer a question, so typed details are
+    // saved where valid and the window closes.
+    void closeForShutdown();
+
 protected:
     void showEvent(QShowEvent *event) override;
+    // Typed details not yet saved are offered for saving first; キャンセル keeps the window.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildSurface();
@@ -55,6 +61,7 @@ private:
     void loadStartSettings();
     // The first start of a day copies the case database to DB/backup/.
     void backUpOncePerDay();
+    void showCreatedHousehold(int householdId);
     void openHousehold(int householdId, const QString &name);
     // Loads the current household's scene and draws its genogram.
     void redrawGenogram(bool alignRows = false);
@@ -70,6 +77,7 @@ private:
     Ui &m_ui;
     AppState m_state;
     bool m_started = false;
+    bool m_shuttingDown = false;
 
     ScaledSurface *m_surface = nullptr;
     GenogramPanel *m_genogram = nullptr;

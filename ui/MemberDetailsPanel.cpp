@@ -259,12 +259,8 @@ void MemberDetailsPanel::clearPerson()
     resetSelection();
     m_family->clear();
     fillForm(Members::Details{});
-    for (QButtonGroup *group : {m_sexGroup, m_custodyGroup}) {
-        group->setExclusive(false);
-        for (QAbstractButton *button : group->buttons())
-            button->setChecked(false);
-        group->setExclusive(true);
-    }
+    Controls::checkOnly(m_sexGroup, -1);
+    m_shown = readForm();
     m_custodyBox->hide();
     m_deleteButton->hide();
     setAgenciesEnabled(false);
@@ -302,21 +298,12 @@ void MemberDetailsPanel::fillForm(const Members::Details &d)
         box->setChecked(d.*column);
     m_birthDate->setText(d.birthDate);
     m_memo->setPlainText(d.memo);
-    if (!d.sex.isEmpty()) {
-        const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
-        m_sex[size_t(sex)]->setChecked(true);
-    }
+    // No sex recorded (or one no button stands for) shows as 不明.
+    const int sex = d.sex == QStringLiteral("男") ? 0 : d.sex == QStringLiteral("女") ? 1 : 2;
+    m_sex[size_t(sex)]->setChecked(true);
     m_relationshipIndex = d.relationshipIndex;
-    if (QAbstractButton *item = m_relationshipGroup->button(d.relationshipIndex)) {
-        item->setChecked(true);
-    } else {
-        m_relationshipGroup->setExclusive(false);
-        for (QAbstractButton *button : m_relationshipGroup->buttons())
-            button->setChecked(false);
-        m_relationshipGroup->setExclusive(true);
-    }
-    if (QAbstractButton *custody = m_custodyGroup->button(d.custody))
-        custody->setChecked(true);
+    Controls::checkOnly(m_relationshipGroup, d.relationshipIndex);
+    Controls::checkOnly(m_custodyGroup, d.custody);
 }
 
 Members::Details MemberDetailsPanel::readForm() const
@@ -363,6 +350,7 @@ bool MemberDetailsPanel::showPerson(int castId, const std::vector<Member> &membe
         Members::Details d = person->details;
         d.custody = person->custody;
         fillForm(d);
+        m_shown = readForm();
         m_agencies->showLinks();
         setAgenciesEnabled(true);
         shown = true;
@@ -370,15 +358,47 @@ bool MemberDetailsPanel::showPerson(int castId, const std::vector<Member> &membe
     return shown;
 }
 
-void MemberDetailsPanel::saveDetails()
+bool MemberDetailsPanel::saveDetails()
 {
     m_sourceSlot = 0;
     const Members::Details d = readForm();
     bool saved = false;
     if (!guarded(m_ui, [&] { saved = Members::save(m_db, m_state.householdId, m_castId, d); }))
-        return;
+        return false;
+    m_shown = d;
     if (saved)
         emit redrawRequested();
+    return true;
+}
+
+bool MemberDetailsPanel::hasTypedChanges() const { return m_castId != 0 && readForm() != m_shown; }
+
+bool MemberDetailsPanel::settleTypedChanges()
+{
+    if (!hasTypedChanges())
+        return true;
+    switch (m_ui.askToSave(QStringLiteral("変更を保存しますか？"))) {
+    case Ui::SaveChoice::Save:
+        return saveDetails();
+    case Ui::SaveChoice::Discard:
+        m_shown = readForm();
+        return true;
+    case Ui::SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void MemberDetailsPanel::saveValidChangesQuietly()
+{
+    if (!hasTypedChanges())
+        return;
+    try {
+        Members::save(m_db, m_state.householdId, m_castId, readForm());
+        m_shown = readForm();
+    } catch (const MessageError &) {
+        // Nobody is there to correct them; what was stored before stays.
+    }
 }
 
 void MemberDetailsPanel::deletePerson()

@@ -39,6 +39,14 @@ public:
     // No person is at hand (deleted, or its household left): the fields are emptied and the
     // panel is disabled until a person is shown again.
     void clearPerson();
+    // Typed details that were not saved are about to be left (another person or household,
+    // or the window closes): asks whether to save them. False when the person chose
+    // キャンセル, or saving failed; the details then stay as typed.
+    bool settleTypedChanges();
+    // Leaving without a person to ask (a shutdown signal): typed details that are valid are
+    // saved as 保存 would save them; invalid ones are left unsaved.
+    void saveValidChangesQuietly();
+    bool hasTypedChanges() const;
     // A mouse release on the canvas ends a relation-source pick.
     void forgetSourceSlot();
     // The person agency block takes input only while a person is at hand.
@@ -76,7 +84,7 @@ private:
     void fillForm(const Members::Details &details);
     Members::Details readForm() const;
 
-    void saveDetails();
+    bool saveDetails();
     void deletePerson();
     void pickPartner();
     void setRelationType(int type);
@@ -89,6 +97,7 @@ private:
     const AppState &m_state;
 
     int m_castId = 0;             // the person shown
+    Members::Details m_shown;     // its details as the form showed them before any typing
     int m_partnerId = 0;          // the member picked in Family_LST
     QString m_partnerLabel;       // its name and, in brackets, its relationship
     int m_sourceSlot = 0;         // 1 or 2: the relation-source field the next pick fills

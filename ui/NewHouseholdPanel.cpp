@@ -53,6 +53,11 @@ NewHouseholdPanel::NewHouseholdPanel(QWidget *parent, Database &db, Ui &ui, cons
 
 void NewHouseholdPanel::open()
 {
+    // Each household starts from an empty form: the last one's name invites a duplicate.
+    m_name->clear();
+    m_kana->clear();
+    m_birthDate->clear();
+    m_male->setChecked(true);
     guarded(m_ui, [&] {
         if (const auto parent = Settings::preselectParentGeneration(m_db))
             (*parent ? m_parentGeneration : m_childGeneration)->setChecked(true);

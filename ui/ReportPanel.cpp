@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "Guarded.h"
 #include "output/PictureFile.h"
+#include "system/FileNames.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -154,8 +155,8 @@ void ReportPanel::build()
 
 void ReportPanel::writeCsv()
 {
-    const QString proposed =
-        QDir::current().filePath(CsvReport::proposedFileName(m_household->text(), m_state.clock.today()));
+    const QString proposed = QDir::current().filePath(
+        CsvReport::proposedFileName(FileNames::safe(m_household->text()), m_state.clock.today()));
     const QString path = m_ui.saveFileName(proposed, QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;

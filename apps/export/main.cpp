@@ -5,6 +5,7 @@
 #include "output/CsvReport.h"
 #include "output/FittedPicture.h"
 #include "output/PictureFile.h"
+#include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
 
 #include <QCommandLineParser>
@@ -32,6 +33,7 @@ int exportFiles(QCoreApplication &app);
 
 int main(int argc, char *argv[])
 {
+    PrivateFiles::restrictNewFiles();
     // Drawing text needs a platform, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 #include "QtUi.h"
 #include "Translations.h"
 #include "data/Database.h"
+#include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
 
 #include <QApplication>
@@ -14,9 +15,10 @@ int runWindow(QApplication &app, ShutdownSignals &shutdown)
     QtUi ui(nullptr);
     MainWindow window(db, ui);
     ui.setParent(&window);
-    // Logout or system shutdown: close as if the person had closed the window. Every change
-    // is already stored; an open dialog is cancelled, so no handler goes on half-way.
-    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &app, [] {
+    // Logout or system shutdown: close as if the person had closed the window, keeping typed
+    // details that are valid; an open dialog is cancelled, so no handler goes on half-way.
+    QObject::connect(&shutdown, &ShutdownSignals::shutdownRequested, &app, [&window] {
+        window.closeForShutdown();
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
@@ -32,6 +34,7 @@ int runWindow(QApplication &app, ShutdownSignals &shutdown)
 
 int main(int argc, char *argv[])
 {
+    PrivateFiles::restrictNewFiles();
     QApplication app(argc, argv);
     installJapaneseToolkitTexts(app);
     // Before the database engine loads, which otherwise takes these signals for itself.

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "data/DatabaseCreator.h"
+#include "system/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +8,7 @@
 // harunire-initdb PATH: creates an empty case database at PATH.
 int main(int argc, char *argv[])
 {
+    PrivateFiles::restrictNewFiles();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = app.arguments();

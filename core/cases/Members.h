@@ -34,6 +34,8 @@ struct Details {
     bool divorced = false;
     bool detailsUnknown = false;
     bool deceased = false;
+
+    bool operator==(const Details &) const = default;
 };
 
 struct Person {

@@ -6,7 +6,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 namespace Relatives {
@@ -314,12 +316,10 @@ Added add(Database &db, const Household &household, const NewMember &member)
         const std::optional<int> code = decided.code;
         const int count = decided.count;
 
-        // The sex buttons decide when one is pressed; otherwise the relationship does.
-        QString sex = QStringLiteral("女");
-        if (member.male)
-            sex = *member.male ? QStringLiteral("男") : QStringLiteral("女");
-        else if (rule && rule->sex == Sex::Male)
-            sex = QStringLiteral("男");
+        // The sex buttons decide when one is pressed; otherwise the relationship does, and
+        // a sibling or child whose sex nobody gave is stored without one.
+        const std::optional<bool> male = member.male ? member.male : impliedSex(member.baseCastSel, member.choice);
+        const QVariant sex = !male ? typedNull<QString>() : *male ? QStringLiteral("男") : QStringLiteral("女");
 
         QVariant x = typedNull<int>();
         QVariant y = typedNull<int>();
@@ -351,12 +351,48 @@ Added add(Database &db, const Household &household, const NewMember &member)
 
 int addOtherRelated(Database &db, int householdId, int baseCastId, const QDate &today)
 {
-    const int id = db.nextId(QStringLiteral("CAST_D"));
-    db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, DATE_D, MAIN_ID, MAIN_POINT_X, MAIN_POINT_Y, "
-                              "PNT_X, PNT_Y, CAST_SEL, POINT_MOVE_FLAG, ZOKUGAR) "
-                              "VALUES (?, ?, ?, ?, ?, 0, 0, 120, 250, -1, 1, ?)"),
-               {id, id, householdId, today, baseCastId, QStringLiteral("その他")});
+    int id = 0;
+    db.inTransaction([&] {
+        std::vector<QPoint> occupied;
+        for (const Record &row : db.select(QStringLiteral("SELECT PNT_X, PNT_Y FROM CAST_D WHERE SETAI_ID = ? AND "
+                                                          "PNT_X IS NOT NULL AND PNT_Y IS NOT NULL"),
+                                           {householdId}))
+            occupied.emplace_back(row.integer("PNT_X"), row.integer("PNT_Y"));
+        const QPoint spot = freeSpotForOtherRelated(occupied);
+        id = db.nextId(QStringLiteral("CAST_D"));
+        db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, DATE_D, MAIN_ID, MAIN_POINT_X, "
+                                  "MAIN_POINT_Y, PNT_X, PNT_Y, CAST_SEL, POINT_MOVE_FLAG, ZOKUGAR) "
+                                  "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, -1, 1, ?)"),
+                   {id, id, householdId, today, baseCastId, spot.x(), spot.y(), QStringLiteral("その他")});
+    });
     return id;
+}
+
+QPoint freeSpotForOtherRelated(const std::vector<QPoint> &occupied)
+{
+    constexpr QPoint First(120, 250);
+    constexpr int Symbol = 50; // two symbols overlap when their top-centres are closer than this
+    constexpr int Step = 60;
+    constexpr QPoint Last(724, 547); // the farthest a symbol can be dropped on the canvas
+    const auto covers = [&](const QPoint &spot) {
+        return std::any_of(occupied.begin(), occupied.end(), [&](const QPoint &p) {
+            return std::abs(p.x() - spot.x()) < Symbol && std::abs(p.y() - spot.y()) < Symbol;
+        });
+    };
+    for (int x = First.x(); x <= Last.x(); x += Step)
+        for (int y = First.y(); y <= Last.y(); y += Step)
+            if (!covers({x, y}))
+                return {x, y};
+    // A canvas full of people: the first spot, as ever.
+    return First;
+}
+
+std::optional<bool> impliedSex(int baseCastSel, int choice)
+{
+    const Rule *rule = ruleFor(baseCastSel, choice);
+    if (!rule || rule->sex == Sex::Buttons)
+        return std::nullopt;
+    return rule->sex == Sex::Male;
 }
 
 } // namespace Relatives

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -19,6 +20,10 @@ bool canServeAsBase(int castSel);
 
 // The relationships offered from a base person, in the order of their choice indexes.
 QStringList choicesFor(int baseCastSel);
+
+// The sex a relationship implies (true for male): fathers, mothers and partners have one;
+// none for siblings and children, whose sex only the person adding them knows.
+std::optional<bool> impliedSex(int baseCastSel, int choice);
 
 // Horizontal offsets from the descent line for the children of the central parents when
 // there are `count` of them; index beyond the count gives 0.
@@ -62,7 +67,12 @@ struct Added {
 // date that is no date.
 Added add(Database &db, const Household &household, const NewMember &member);
 
-// A related person outside the family at the fixed spot (120, 250); returns its id.
+// A related person outside the family at (120, 250), or, when someone is drawn there, at
+// the next spot below (then to the right) that covers no one; returns its id.
 int addOtherRelated(Database &db, int householdId, int baseCastId, const QDate &today);
+
+// Where the next related person goes: the first of the spots from (120, 250) downwards,
+// column by column, whose symbol covers none of the given top-centres.
+QPoint freeSpotForOtherRelated(const std::vector<QPoint> &occupied);
 
 } // namespace Relatives

@@ -10,7 +10,8 @@ int ageInYears(const QDateTime &from, const QDateTime &to)
 
 int ageOn(const QDate &birthDay, const QDateTime &now)
 {
-    if (!birthDay.isValid())
+    // A birth date still to come gives no age, not the years until it.
+    if (!birthDay.isValid() || birthDay.startOfDay() > now)
         return -1;
     return ageInYears(birthDay.startOfDay(), now);
 }

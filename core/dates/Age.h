@@ -8,5 +8,5 @@
 int ageInYears(const QDateTime &from, const QDateTime &to);
 
 // The age of a person born on the given day (at its first moment) at the moment `now`;
-// -1 when there is no birth date.
+// -1 when there is no birth date, or it lies after `now`.
 int ageOn(const QDate &birthDay, const QDateTime &now);

@@ -57,9 +57,12 @@ QString longDate(const QDate &date)
     const EraYear era = eraYearOf(date);
     if (era.era.isEmpty())
         return {};
+    // Before the first era (大化, 645) ICU counts the first era's years backwards; such a
+    // year is shown as the Western year it is.
+    const bool beforeEras = era.year < 1;
     return QStringLiteral("%1%2年%3月%4日")
-        .arg(era.era)
-        .arg(era.year, 2, 10, QLatin1Char('0'))
+        .arg(beforeEras ? QString() : era.era)
+        .arg(beforeEras ? date.year() : era.year, 2, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }

@@ -1,6 +1,10 @@
 #include "ecomap/AgencyLinks.h"
 
 #include "data/Database.h"
+#include "ecomap/EcomapScene.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace AgencyLinks {
 
@@ -86,6 +90,35 @@ std::optional<Agency> agency(Database &db, const QString &name)
     return Agency{row->text("KIKANMEI"), row->text("ZIP"), row->text("TEL"), row->text("ADDR1"), row->text("ADDR2")};
 }
 
+QPoint freeLinkPosition(Database &db, int householdId)
+{
+    std::vector<QPoint> taken;
+    for (const QString &table : {QStringLiteral("KANKEI_KIKAN"), QStringLiteral("KANKEI_KIKAN_KOJIN")})
+        for (const Record &row : db.select(
+                 QStringLiteral("SELECT POS_X, POS_Y FROM %1 WHERE SETAI_ID = ? AND POS_X IS NOT NULL").arg(table),
+                 {householdId}))
+            taken.emplace_back(row.integer("POS_X"), row.integer("POS_Y"));
+    return freeLinkPosition(taken);
+}
+
+QPoint freeLinkPosition(const std::vector<QPoint> &taken)
+{
+    using namespace EcomapCanvas;
+    // Two boxes overlap when their centres are closer than a box in both directions.
+    const auto free = [&](const QPoint &spot) {
+        return std::none_of(taken.begin(), taken.end(), [&](const QPoint &c) {
+            return std::abs(c.x() - spot.x()) < BoxWidth && std::abs(c.y() - spot.y()) < BoxHeight;
+        });
+    };
+    constexpr int Down = BoxHeight + 6;
+    constexpr int Right = BoxWidth + 12;
+    for (int x = NewLinkPosition.x(); x <= DropLimit.x(); x += Right)
+        for (int y = NewLinkPosition.y(); y <= DropLimit.y(); y += Down)
+            if (free({x, y}))
+                return {x, y};
+    return NewLinkPosition;
+}
+
 void commitHouseholdRow(Database &db, int householdId, const QString &former, const QString &name,
                         const QStringList &otherRows)
 {
@@ -97,11 +130,12 @@ void commitHouseholdRow(Database &db, int householdId, const QString &former, co
         // tie that no longer exists.
         if (!former.isEmpty() && former != name && !otherRows.contains(former))
             removeLink(db, owner, former);
-        if (!link(db, owner, name))
+        if (!link(db, owner, name)) {
+            const QPoint spot = freeLinkPosition(db, householdId);
             db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y) "
                                       "VALUES (?, ?, ?, 1, ?, ?)"),
-                       {db.nextId(QStringLiteral("KANKEI_KIKAN")), householdId, name, NewLinkPosition.x(),
-                        NewLinkPosition.y()});
+                       {db.nextId(QStringLiteral("KANKEI_KIKAN")), householdId, name, spot.x(), spot.y()});
+        }
         ensureAgency(db, name);
     });
 }
@@ -122,11 +156,13 @@ void commitPersonRow(Database &db, int householdId, int castId, int row, const Q
         db.execute(QStringLiteral("UPDATE CAST_D SET %1 = ? WHERE ID = ?").arg(slot), {name, castId});
         if (!former.isEmpty() && former != name && !otherRows.contains(former))
             removeLink(db, owner, former);
-        if (!link(db, owner, name))
-            db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, POS_X, POS_Y) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {db.nextId(QStringLiteral("KANKEI_KIKAN_KOJIN")), castId, householdId, name, NewLinkPosition.x(),
-                        NewLinkPosition.y()});
+        if (!link(db, owner, name)) {
+            const QPoint spot = freeLinkPosition(db, householdId);
+            db.execute(
+                QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, POS_X, POS_Y) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                {db.nextId(QStringLiteral("KANKEI_KIKAN_KOJIN")), castId, householdId, name, spot.x(), spot.y()});
+        }
         ensureAgency(db, name);
     });
 }

@@ -17,8 +17,16 @@ namespace AgencyLinks {
 
 // A name longer than this cannot be stored in a link.
 constexpr int NameLength = 32;
-// Where a new link's agency first stands on the ecomap.
+// Where a new link's agency first stands on the ecomap, when no agency of the household is
+// there already.
 constexpr QPoint NewLinkPosition(200, 100);
+
+// The first place for a new link's agency, from NewLinkPosition down the left side (then
+// the next column to the right), whose box overlaps none of the agencies centred at the
+// given points; NewLinkPosition when the canvas is full.
+QPoint freeLinkPosition(const std::vector<QPoint> &taken);
+// The same for the household's agencies, its own links and its persons' links, as stored.
+QPoint freeLinkPosition(Database &db, int householdId);
 
 // Whose link: the household as a whole, or one person.
 struct Owner {

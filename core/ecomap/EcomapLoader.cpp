@@ -20,7 +20,8 @@ QPoint dropPoint(const QPointF &canvasPoint)
 int EcomapScene::agencyAt(const QPoint &p) const
 {
     using namespace EcomapCanvas;
-    for (size_t i = 0; i < agencies.size(); ++i) {
+    // The last drawn is the one on top, and the one the person sees under the pointer.
+    for (size_t i = agencies.size(); i-- > 0;) {
         const QPoint c = agencies[i].centre;
         if (std::abs(p.x() - c.x()) <= PickHalfWidth && std::abs(p.y() - c.y()) <= PickHalfHeight)
             return int(i);

@@ -51,7 +51,7 @@ struct EcomapScene {
     GenogramScene family;
     std::vector<DrawnAgency> agencies;
 
-    // The first agency whose pick area holds the canvas point, -1 for none.
+    // The topmost (last drawn) agency whose pick area holds the canvas point, -1 for none.
     int agencyAt(const QPoint &canvasPoint) const;
     // "X=x" "X=y" for every agency drawn, in order.
     QStringList positionLines() const;

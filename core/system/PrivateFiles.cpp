@@ -8,6 +8,8 @@
 
 namespace PrivateFiles {
 
+void restrictNewFiles() { ::umask(077); }
+
 bool makeOwnerOnly(const QString &path) { return ::chmod(QFile::encodeName(path).constData(), 0600) == 0; }
 
 bool tighten(const QString &path)

@@ -7,6 +7,11 @@
 // Harunire creates is its owner's alone.
 namespace PrivateFiles {
 
+// Everything the process creates from now on (pictures, reports, print files, backup
+// parts, the engine's own files) is made for its owner alone, whatever the desktop's mask
+// would allow. Called first thing by every program.
+void restrictNewFiles();
+
 // chmod 0600.
 bool makeOwnerOnly(const QString &path);
 // A file of this user's that group or others may read or write is made 0600; true when it

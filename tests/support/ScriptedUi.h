@@ -27,6 +27,18 @@ public:
         return answer;
     }
 
+    // The question about typed changes answers the next scripted choice, or 破棄, which
+    // leaves the changes as an unasked window always did.
+    SaveChoice askToSave(const QString &text) override
+    {
+        saveQuestions << text;
+        if (saveAnswers.empty())
+            return SaveChoice::Discard;
+        const SaveChoice answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     // A modal dialog is shown (not run in a loop) and handed to the script, which works
     // its controls; the dialog's result is returned. Without a script it is cancelled.
     int runModal(QDialog &dialog) override
@@ -41,10 +53,12 @@ public:
     }
 
     // The save dialog answers the next scripted path ("" = cancel), or cancels.
-    QString saveFileName(const QString &proposedPath, const QString &filters) override
+    QString saveFileName(const QString &proposedPath, const QString &filters,
+                         const QString &selectedFilter = {}) override
     {
         proposedPaths << proposedPath;
         saveFilters << filters;
+        selectedFilters << selectedFilter;
         if (savePaths.empty())
             return {};
         const QString path = savePaths.front();
@@ -53,9 +67,11 @@ public:
     }
     void copyToClipboard(const QImage &picture) override { clipboard = picture; }
     // The print dialog: the printer writes a PDF file to printedPdf; cancelled without one.
-    bool choosePrinter(QPrinter &printer) override
+    bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) override
     {
         ++printDialogs;
+        proposedPrintFiles << proposedFile;
+        printOrientations << printer.pageLayout().orientation();
         if (printedPdf.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -70,12 +86,17 @@ public:
     std::deque<QString> savePaths;
     QStringList proposedPaths;
     QStringList saveFilters;
+    QStringList selectedFilters;
     QImage clipboard;
     QString printedPdf;
     int printDialogs = 0;
+    QStringList proposedPrintFiles;
+    QList<QPageLayout::Orientation> printOrientations;
     int modals = 0;
     QStringList informations;
     QStringList errors;
     QStringList confirmations;
     std::deque<bool> answers; // true = OK, false = Cancel
+    QStringList saveQuestions;
+    std::deque<SaveChoice> saveAnswers;
 };

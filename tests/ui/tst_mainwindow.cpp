@@ -1,3 +1,4 @@
+#include "MemberDetailsPanel.h"
 #include "Pixels.h"
 #include "ScaledSurface.h"
 #include "WindowHarness.h"
@@ -42,6 +43,9 @@ private slots:
     void brokenDatabaseIsExplained();
     void firstStartOfTheDayBacksUp();
     void choosesAndDeletesHouseholds();
+    void detailsShowWhatIsStored();
+    void typedDetailsAreOfferedForSaving();
+    void shutdownKeepsValidTypedDetails();
     void surfaceScalesWithTheWindow();
     void everyTextFitsAtEverySize_data();
     void everyTextFitsAtEverySize();
@@ -158,25 +162,41 @@ void TestMainWindow::createsHouseholdsThroughThePanel()
     QVERIFY(!h.find<QWidget>("New_PNL")->isVisible());
     QCOMPARE(h.households()->count(), 1);
     QCOMPARE(h.households()->item(0)->text(), QStringLiteral("山田 花子"));
-    // The new person is not selected: the details keep showing (and saving into) whom they
-    // showed, here nobody.
-    QCOMPARE(h.window.state().personId, 0);
-    QCOMPARE(h.window.state().householdId, 0);
-
-    h.chooseHousehold(0);
+    // The new household is current, drawn and highlighted; its person is not selected, so
+    // the details save into nobody.
     QCOMPARE(h.window.state().householdId, 1);
     QCOMPARE(h.window.state().householdName, QStringLiteral("山田 花子"));
+    QCOMPARE(h.households()->currentRow(), 0);
+    QVERIFY(!isBlankCanvas(h.canvas()->image()));
+    QCOMPARE(h.window.state().personId, 0);
 
-    // A second household is listed but the first stays current.
+    // Regression: after a second creation the list highlighted nothing while the first
+    // household stayed current, and 削除 deleted that one without naming it.
     const QString quoted = QStringLiteral("O'Hara'; DELETE FROM SETAI;--");
     h.createHousehold(quoted);
     QCOMPARE(h.households()->count(), 2);
     QCOMPARE(h.households()->item(1)->text(), quoted);
-    QCOMPARE(h.window.state().householdId, 1);
+    QCOMPARE(h.window.state().householdId, 2);
+    QCOMPARE(h.households()->currentRow(), 1);
+    QVERIFY(h.households()->item(1)->isSelected());
     QCOMPARE(h.window.state().personId, 0);
     QCOMPARE(h.t.db().selectFirst(QStringLiteral("SELECT NAME FROM CAST_D WHERE ID = 2"))->text("NAME"), quoted);
     QVERIFY(h.ui.informations.isEmpty());
     QVERIFY(h.ui.errors.isEmpty());
+
+    h.ui.answers = {false};
+    h.click("Button1");
+    QCOMPARE(h.ui.confirmations.last(), QStringLiteral("指定の情報を削除しますよろしいですか。\n") + quoted);
+
+    // The new-household panel opens empty, not with the last household's particulars.
+    h.click("New_Btn");
+    h.find<QLineEdit>("New_Name")->setText(QStringLiteral("佐藤"));
+    h.find<QLineEdit>("New_Kana")->setText(QStringLiteral("サトウ"));
+    h.find<QLineEdit>("New_Seinengappi")->setText(QStringLiteral("2010/01/01"));
+    h.click("Button7");
+    h.click("New_Btn");
+    for (const char *field : {"New_Name", "New_Kana", "New_Seinengappi"})
+        QVERIFY2(h.find<QLineEdit>(field)->text().isEmpty(), field);
 }
 
 void TestMainWindow::preselectsParentGeneration()
@@ -217,6 +237,128 @@ void TestMainWindow::refusesEmptyNameAndInvalidDate()
     QCOMPARE(h.households()->count(), 0);
 }
 
+namespace {
+
+// A household of two: the central child 一郎 (male) and a father whose sex was never
+// recorded.
+struct TwoPersons {
+    Harness h;
+    int child = 0;
+    int father = 0;
+    static constexpr QPoint ChildAt{380, 475};
+    static constexpr QPoint FatherAt{280, 285};
+    TwoPersons()
+    {
+        child = h.t.insertHousehold(QStringLiteral("一郎"));
+        h.t.db().execute(QStringLiteral("UPDATE CAST_D SET SEX = '男' WHERE ID = ?"), {child});
+        father = h.t.insertPerson(child, 100, 280, 260, QStringLiteral("父"));
+        h.show();
+        h.chooseHousehold(0);
+    }
+    QString stored(int id, const char *column)
+    {
+        return h.t.db()
+            .selectFirst(QStringLiteral("SELECT %1 FROM CAST_D WHERE ID = ?").arg(QLatin1String(column)), {id})
+            ->text(column);
+    }
+    int shown() { return h.window.detailsPanel()->shownPerson(); }
+};
+
+} // namespace
+
+void TestMainWindow::detailsShowWhatIsStored()
+{
+    TwoPersons f;
+    f.h.clickCanvas(f.ChildAt);
+    QCOMPARE(f.shown(), f.child);
+    QVERIFY(f.h.find<QRadioButton>("S_Otoko")->isChecked());
+    // Regression: a person without a recorded sex showed the previous person's, and saving
+    // stored it.
+    f.h.clickCanvas(f.FatherAt);
+    QCOMPARE(f.shown(), f.father);
+    QVERIFY(f.h.find<QRadioButton>("S_Fumei")->isChecked());
+    QVERIFY(!f.h.find<QRadioButton>("S_Otoko")->isChecked());
+    f.h.click("Button6");
+    QCOMPARE(f.stored(f.father, "SEX"), QStringLiteral("不"));
+}
+
+void TestMainWindow::typedDetailsAreOfferedForSaving()
+{
+    TwoPersons f;
+    const QString question = QStringLiteral("変更を保存しますか？");
+    auto *name = f.h.find<QLineEdit>("Cast_name");
+    f.h.clickCanvas(f.ChildAt);
+
+    // Nothing typed: nothing asked.
+    f.h.clickCanvas(f.FatherAt);
+    QVERIFY(f.h.ui.saveQuestions.isEmpty());
+
+    // キャンセル stays on the person with the typing; 破棄 leaves it unsaved; 保存 saves it.
+    name->setText(QStringLiteral("父 改"));
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Cancel};
+    f.h.clickCanvas(f.ChildAt);
+    QCOMPARE(f.h.ui.saveQuestions, QStringList{question});
+    QCOMPARE(f.shown(), f.father);
+    QCOMPARE(name->text(), QStringLiteral("父 改"));
+
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Discard};
+    f.h.clickCanvas(f.ChildAt);
+    QCOMPARE(f.shown(), f.child);
+    QCOMPARE(f.stored(f.father, "NAME"), QStringLiteral("父"));
+
+    name->setText(QStringLiteral("一郎 改"));
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Save};
+    f.h.clickCanvas(f.FatherAt);
+    QCOMPARE(f.shown(), f.father);
+    QCOMPARE(f.stored(f.child, "NAME"), QStringLiteral("一郎 改"));
+    QCOMPARE(f.h.ui.saveQuestions.size(), 3);
+
+    // Another household (here one just created): キャンセル keeps this one current and
+    // highlighted, with the typing.
+    name->setText(QStringLiteral("父 再"));
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Cancel};
+    f.h.createHousehold(QStringLiteral("田中"));
+    QCOMPARE(f.h.ui.saveQuestions.size(), 4);
+    QCOMPARE(f.h.window.state().householdId, f.child);
+    QCOMPARE(f.h.households()->currentItem()->text(), QStringLiteral("一郎"));
+    QCOMPARE(f.shown(), f.father);
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Cancel};
+    f.h.chooseHousehold(1);
+    QCOMPARE(f.h.window.state().householdId, f.child);
+    QCOMPARE(f.h.households()->currentRow(), 0);
+
+    // Closing the window: キャンセル keeps it open; 保存 saves and closes.
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Cancel};
+    QVERIFY(!f.h.window.close());
+    QVERIFY(f.h.window.isVisible());
+    f.h.ui.saveAnswers = {Ui::SaveChoice::Save};
+    QVERIFY(f.h.window.close());
+    QCOMPARE(f.stored(f.father, "NAME"), QStringLiteral("父 再"));
+}
+
+void TestMainWindow::shutdownKeepsValidTypedDetails()
+{
+    {
+        TwoPersons f;
+        f.h.clickCanvas(f.FatherAt);
+        f.h.find<QLineEdit>("Cast_name")->setText(QStringLiteral("父 改"));
+        f.h.window.closeForShutdown();
+        QVERIFY(f.h.ui.saveQuestions.isEmpty());
+        QCOMPARE(f.stored(f.father, "NAME"), QStringLiteral("父 改"));
+    }
+    {
+        // Invalid details cannot be saved, and nobody is there to be told.
+        TwoPersons f;
+        f.h.clickCanvas(f.FatherAt);
+        f.h.find<QLineEdit>("Cast_name")->setText(QStringLiteral("父 改"));
+        f.h.find<QLineEdit>("SEINENGAPPI")->setText(QStringLiteral("2023/02/29"));
+        f.h.window.closeForShutdown();
+        QVERIFY(f.h.ui.saveQuestions.isEmpty());
+        QVERIFY(f.h.ui.informations.isEmpty());
+        QCOMPARE(f.stored(f.father, "NAME"), QStringLiteral("父"));
+    }
+}
+
 void TestMainWindow::choosesAndDeletesHouseholds()
 {
     Harness h;
@@ -231,7 +373,7 @@ void TestMainWindow::choosesAndDeletesHouseholds()
 
     h.ui.answers = {false};
     h.click("Button1");
-    QCOMPARE(h.ui.confirmations, QStringList{QStringLiteral("指定の情報を削除しますよろしいですか。")});
+    QCOMPARE(h.ui.confirmations, QStringList{QStringLiteral("指定の情報を削除しますよろしいですか。\n山田")});
     QCOMPARE(h.households()->count(), 2);
 
     h.clickCanvas({380, 460}, Qt::RightButton);
