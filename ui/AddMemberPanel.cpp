@@ -42,7 +42,11 @@ AddMemberPanel::AddMemberPanel(QWidget *parent, Database &db, Ui &ui, const AppS
     auto *cancel = button(this, "Button5", QStringLiteral("キャンセル"), {232, 238, 114, 32});
     for (QRadioButton *sex : {m_male, m_female})
         connect(sex, &QRadioButton::clicked, this, [this] { m_preselected = nullptr; });
-    connect(m_relationships, &QListWidget::currentRowChanged, this, &AddMemberPanel::preselectSex);
+    // Only a selected row is a choice (as for 設定), not one Tab made current.
+    connect(m_relationships, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_relationships->selectedItems();
+        preselectSex(selected.isEmpty() ? -1 : m_relationships->row(selected.first()));
+    });
     connect(accept, &QPushButton::clicked, this, &AddMemberPanel::addRelative);
     connect(cancel, &QPushButton::clicked, this, &AddMemberPanel::cancel);
 }

@@ -90,14 +90,22 @@ std::optional<Agency> agency(Database &db, const QString &name)
     return Agency{row->text("KIKANMEI"), row->text("ZIP"), row->text("TEL"), row->text("ADDR1"), row->text("ADDR2")};
 }
 
-QPoint freeLinkPosition(Database &db, int householdId)
+QPoint newLinkPosition(Database &db, int householdId, const QString &name)
 {
     std::vector<QPoint> taken;
     for (const QString &table : {QStringLiteral("KANKEI_KIKAN"), QStringLiteral("KANKEI_KIKAN_KOJIN")})
-        for (const Record &row : db.select(
-                 QStringLiteral("SELECT POS_X, POS_Y FROM %1 WHERE SETAI_ID = ? AND POS_X IS NOT NULL").arg(table),
-                 {householdId}))
-            taken.emplace_back(row.integer("POS_X"), row.integer("POS_Y"));
+        for (const Record &row :
+             db.select(QStringLiteral("SELECT KIKANMEI, POS_X, POS_Y FROM %1 WHERE SETAI_ID = ? AND POS_X IS NOT "
+                                      "NULL AND POS_Y IS NOT NULL ORDER BY ID")
+                           .arg(table),
+                       {householdId})) {
+            const QPoint position(row.integer("POS_X"), row.integer("POS_Y"));
+            // One agency stands in one place: a drag moves all its links of the household
+            // together.
+            if (row.text("KIKANMEI") == name)
+                return position;
+            taken.push_back(position);
+        }
     return freeLinkPosition(taken);
 }
 
@@ -131,7 +139,7 @@ void commitHouseholdRow(Database &db, int householdId, const QString &former, co
         if (!former.isEmpty() && former != name && !otherRows.contains(former))
             removeLink(db, owner, former);
         if (!link(db, owner, name)) {
-            const QPoint spot = freeLinkPosition(db, householdId);
+            const QPoint spot = newLinkPosition(db, householdId, name);
             db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y) "
                                       "VALUES (?, ?, ?, 1, ?, ?)"),
                        {db.nextId(QStringLiteral("KANKEI_KIKAN")), householdId, name, spot.x(), spot.y()});
@@ -157,7 +165,7 @@ void commitPersonRow(Database &db, int householdId, int castId, int row, const Q
         if (!former.isEmpty() && former != name && !otherRows.contains(former))
             removeLink(db, owner, former);
         if (!link(db, owner, name)) {
-            const QPoint spot = freeLinkPosition(db, householdId);
+            const QPoint spot = newLinkPosition(db, householdId, name);
             db.execute(
                 QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, POS_X, POS_Y) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),

@@ -25,8 +25,10 @@ constexpr QPoint NewLinkPosition(200, 100);
 // the next column to the right), whose box overlaps none of the agencies centred at the
 // given points; NewLinkPosition when the canvas is full.
 QPoint freeLinkPosition(const std::vector<QPoint> &taken);
-// The same for the household's agencies, its own links and its persons' links, as stored.
-QPoint freeLinkPosition(Database &db, int householdId);
+// Where a new link of the household (its own or a person's) to the named agency stands:
+// where the household's links to that agency stand already, else the free place among its
+// stored links.
+QPoint newLinkPosition(Database &db, int householdId, const QString &name);
 
 // Whose link: the household as a whole, or one person.
 struct Owner {

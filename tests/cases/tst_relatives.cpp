@@ -70,6 +70,8 @@ private slots:
     void detailsOfTheNewPerson();
     void firstChildOfAParentGenerationHousehold();
     void relatedPersonOutsideTheFamily();
+    void sexImpliedByTheRelationship_data();
+    void sexImpliedByTheRelationship();
 };
 
 void TestRelatives::placesByBaseAndChoice_data()
@@ -96,9 +98,10 @@ void TestRelatives::placesByBaseAndChoice_data()
         << 210 << QPoint(563, 260) << 0 << 0 << 2100 << QPoint(638, 185) << "女";
     QTest::newRow("great-grandfather") << 300 << QPoint(213, 80) << 0 << 0 << 301 << QPoint(178, -40) << "男";
     QTest::newRow("great-grandmother") << 600 << QPoint(513, 80) << 1 << 0 << 602 << QPoint(548, -40) << "女";
-    QTest::newRow("child of a wife's partner") << 1100 << QPoint(88, 185) << 0 << 0 << 1101 << QPoint(128, 360) << "女";
+    // Regression: a child whose sex nobody gave was stored as a girl.
+    QTest::newRow("child of a wife's partner") << 1100 << QPoint(88, 185) << 0 << 0 << 1101 << QPoint(128, 360) << "";
     QTest::newRow("child of a husband's partner")
-        << 2100 << QPoint(638, 185) << 0 << 0 << 2101 << QPoint(598, 360) << "女";
+        << 2100 << QPoint(638, 185) << 0 << 0 << 2101 << QPoint(598, 360) << "";
 }
 
 void TestRelatives::placesByBaseAndChoice()
@@ -294,6 +297,46 @@ void TestRelatives::relatedPersonOutsideTheFamily()
     QVERIFY(Relatives::canServeAsBase(1100));
     QVERIFY(!Relatives::canServeAsBase(101));
     QVERIFY(!Relatives::canServeAsBase(-1));
+
+    // Regression: a second related person landed exactly on the first. Each new one takes
+    // the next spot below that covers no one, then the next column.
+    const int second = Relatives::addOtherRelated(f.t.db(), 1, 1, QDate(2026, 12, 12));
+    const auto at = [&](int person) {
+        const auto r = f.t.db().selectFirst("SELECT PNT_X, PNT_Y FROM CAST_D WHERE ID = ?", {person});
+        return QPoint(r->integer("PNT_X"), r->integer("PNT_Y"));
+    };
+    QCOMPARE(at(second), QPoint(120, 310));
+    QCOMPARE(Relatives::freeSpotForOtherRelated({{130, 240}, {100, 330}}), QPoint(120, 430));
+    QCOMPARE(Relatives::freeSpotForOtherRelated({{120, 250}, {120, 310}, {120, 370}, {120, 430}, {120, 490}}),
+             QPoint(180, 250));
+    QCOMPARE(Relatives::freeSpotForOtherRelated({{170, 250}, {70, 300}}), QPoint(120, 250)); // 50 apart: free
+}
+
+void TestRelatives::sexImpliedByTheRelationship_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("implied");
+    QTest::newRow("父親") << 0 << 0 << "男";
+    QTest::newRow("母親") << 0 << 1 << "女";
+    QTest::newRow("兄弟(姉妹)") << 0 << 2 << "";
+    QTest::newRow("妻(内縁含)") << 100 << 0 << "女";
+    QTest::newRow("子ども of the father") << 100 << 4 << "";
+    QTest::newRow("妻") << 100 << 5 << "女";
+    QTest::newRow("夫") << 200 << 5 << "男";
+    QTest::newRow("夫(内縁含) of a wife") << 110 << 0 << "男";
+    QTest::newRow("妻(内縁含) of a husband") << 210 << 0 << "女";
+    QTest::newRow("母親 of a grandfather") << 300 << 1 << "女";
+    QTest::newRow("子ども of a partner") << 1100 << 0 << "";
+}
+
+void TestRelatives::sexImpliedByTheRelationship()
+{
+    QFETCH(int, base);
+    QFETCH(int, choice);
+    QFETCH(QString, implied);
+    const std::optional<bool> male = Relatives::impliedSex(base, choice);
+    QCOMPARE(!male ? QString() : *male ? QString("男") : QString("女"), implied);
 }
 
 QTEST_GUILESS_MAIN(TestRelatives)

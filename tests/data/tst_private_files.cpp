@@ -62,6 +62,17 @@ void TestPrivateFiles::caseFilesAreTheOwnersAlone()
     QCOMPARE(modeOf(picture), 0600);
     PictureFile::writeFile("report", dir.filePath("report.csv"));
     QCOMPARE(modeOf(dir.filePath("report.csv")), 0600);
+
+    // Regression: a print to a file (written by the toolkit, not by us) took the desktop's
+    // 0644. Every program restricts the mask first; any file made afterwards is private.
+    ::umask(022);
+    PrivateFiles::restrictNewFiles();
+    QFile printed(dir.filePath("printed.pdf"));
+    QVERIFY(printed.open(QIODevice::WriteOnly));
+    printed.close();
+    QCOMPARE(modeOf(printed.fileName()), 0600);
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QCOMPARE(modeOf(dir.filePath("sub")), 0700);
 }
 
 // Regression: the engine's lock folder, "firebird" in the temporary folder, was made 0770

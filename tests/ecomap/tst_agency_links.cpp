@@ -59,6 +59,7 @@ private slots:
     void personRows();
     void relationTypeDetailsAndMemo();
     void droppingMovesEverySameNamedLinkOfTheHousehold();
+    void newLinksTakeAFreePlace();
     void choicesAndLists();
 };
 
@@ -79,7 +80,8 @@ void TestAgencyLinks::householdRows()
     // Replacing A by B: A's link goes, its master row stays.
     commitHouseholdRow(db, h.id, {}, "学校", {"市役所"});
     commitHouseholdRow(db, h.id, "学校", "病院", {"市役所"});
-    QCOMPARE(h.links(), (QStringList{"市役所@household 1 (200,100)", "病院@household 1 (200,100)"}));
+    // Regression: every new link stood at (200, 100), one hiding the other.
+    QCOMPARE(h.links(), (QStringList{"市役所@household 1 (200,100)", "病院@household 1 (200,160)"}));
     QCOMPARE(h.masters(), (QStringList{"市役所", "学校", "病院"}));
 
     // A name another row still shows keeps its link when one row is changed.
@@ -181,8 +183,28 @@ void TestAgencyLinks::droppingMovesEverySameNamedLinkOfTheHousehold()
     moveAgency(db, h.id, "市役所", {640, 700});
     QCOMPARE(h.links(),
              (QStringList{"市役所@household 1 (640,700)", QStringLiteral("市役所@%1 - (640,700)").arg(h.father),
-                          QStringLiteral("学校@%1 - (200,100)").arg(h.child),
+                          QStringLiteral("学校@%1 - (200,160)").arg(h.child),
                           QStringLiteral("市役所@%1 - (200,100)").arg(other)}));
+}
+
+void TestAgencyLinks::newLinksTakeAFreePlace()
+{
+    const QPoint first = NewLinkPosition;
+    QCOMPARE(freeLinkPosition({}), first);
+    // Down the left side, a box's height and a little apart; a box's width away is free.
+    QCOMPARE(freeLinkPosition({first}), QPoint(200, 160));
+    QCOMPARE(freeLinkPosition({{200 + 168, 100}}), first);
+    QCOMPARE(freeLinkPosition({{260, 140}, {200, 160}}), QPoint(200, 220));
+    // A full column continues in the next one; a full canvas falls back to the first place.
+    std::vector<QPoint> column;
+    for (int y = 100; y <= 800; y += 60)
+        column.emplace_back(200, y);
+    QCOMPARE(freeLinkPosition(column), QPoint(380, 100));
+    std::vector<QPoint> everywhere;
+    for (int x = 200; x <= 1280; x += 180)
+        for (int y = 100; y <= 800; y += 60)
+            everywhere.emplace_back(x, y);
+    QCOMPARE(freeLinkPosition(everywhere), first);
 }
 
 void TestAgencyLinks::choicesAndLists()

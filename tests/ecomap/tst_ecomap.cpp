@@ -245,11 +245,12 @@ void TestEcomap::loaderReadsEveryAgencyInDrawingOrder()
     QCOMPARE(scene->positionLines()[0], QString("X=200X=100"));
     QCOMPARE(scene->family.persons[0].annotation, QString("今の注釈"));
 
-    // A press picks the first agency drawn whose area holds it, bounds included.
+    // A press picks the agency drawn on top (the last drawn) whose area holds it, bounds
+    // included. Regression: it picked the first, hidden under the others.
     QCOMPARE(scene->agencyAt({120, 75}), 0);
     QCOMPARE(scene->agencyAt({280, 125}), 0);
     QCOMPARE(scene->agencyAt({281, 100}), -1);
-    QCOMPARE(scene->agencyAt({440, 20}), 3 + 36);
+    QCOMPARE(scene->agencyAt({440, 20}), int(scene->agencies.size()) - 1);
 }
 
 QTEST_MAIN(TestEcomap)

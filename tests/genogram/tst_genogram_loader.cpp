@@ -91,6 +91,9 @@ void TestGenogramLoader::ageCountsYearsOf36525Days_data()
     QTest::newRow("one day short of 4 x 365.25 days") << Now.date().addDays(-1460) << 3;
     QTest::newRow("exactly 4 x 365.25 days") << Now.date().addDays(-1461) << 4;
     QTest::newRow("no birth date") << QDate() << -1;
+    // Regression: the difference was taken as an absolute value, so 2100 gave an age.
+    QTest::newRow("born tomorrow") << Now.date().addDays(1) << -1;
+    QTest::newRow("born in 2100") << QDate(2100, 1, 1) << -1;
 }
 
 void TestGenogramLoader::ageCountsYearsOf36525Days()
@@ -222,6 +225,10 @@ void TestGenogramLoader::registrationDateInTheEra_data()
     QTest::newRow("last day of Showa") << QDate(1989, 1, 7) << "昭和64年01月07日";
     QTest::newRow("first day of Heisei") << QDate(1989, 1, 8) << "平成01年01月08日";
     QTest::newRow("no date") << QDate() << "";
+    QTest::newRow("first day of Taika") << QDate(645, 7, 17) << "大化01年07月17日";
+    // Regression: before the first era the year was counted backwards ("大化-643年").
+    QTest::newRow("before any era") << QDate(2, 3, 4) << "02年03月04日";
+    QTest::newRow("the year before Taika") << QDate(644, 1, 1) << "644年01月01日";
 }
 
 void TestGenogramLoader::registrationDateInTheEra()

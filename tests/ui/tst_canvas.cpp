@@ -63,6 +63,7 @@ private slots:
     void detailsRelationsAndDeletion();
     void custodyRoundTripAndRelationSources();
     void relatedPersonOutsideTheFamily();
+    void addPanelPreselectsOnlyTheSexARelationshipImplies();
     void detailsShowTheRelativeJustAdded();
     void detailsAreEmptiedWhenTheirPersonGoes();
     void droppedPersonStaysOnTheCanvas_data();
@@ -136,8 +137,11 @@ void TestCanvas::addingAMotherThroughThePanel()
     QCOMPARE(f.ui.informations.last(), QString("続柄を設定してください。"));
     QCOMPARE(f.t.db().select("SELECT ID FROM CAST_D").size(), size_t(3));
 
-    // The four sex buttons of the two panels are one group.
-    QVERIFY(f.find<QRadioButton>("New_Otoko")->isChecked());
+    // The four sex buttons of the two panels are one group, and the panel opens with
+    // none of them pressed.
+    for (const char *name : {"New_Otoko", "New_Onna", "N_Otoko", "N_ONNA"})
+        QVERIFY2(!f.find<QRadioButton>(name)->isChecked(), name);
+    f.find<QRadioButton>("New_Otoko")->click();
     f.find<QRadioButton>("N_ONNA")->click();
     QVERIFY(!f.find<QRadioButton>("New_Otoko")->isChecked());
     QVERIFY(!f.find<QRadioButton>("N_Otoko")->isChecked());
@@ -315,7 +319,55 @@ void TestCanvas::relatedPersonOutsideTheFamily()
     QVERIFY(row);
     QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(120, 250));
     QCOMPARE(f.state().genogram.personCount(), 4);
-    QCOMPARE(f.state().personId, 0);
+    // Regression: the details stayed on the previous person, so the newcomer's name typed
+    // there renamed someone else.
+    QCOMPARE(f.state().personId, row->integer("ID"));
+    QCOMPARE(f.window.detailsPanel()->shownPerson(), row->integer("ID"));
+    f.find<QLineEdit>("Cast_name")->setText("担任");
+    f.click("Button6");
+    QCOMPARE(f.t.db().selectFirst("SELECT NAME FROM CAST_D WHERE CAST_SEL = -1")->text("NAME"), QString("担任"));
+    f.click("Button9");
+    QCOMPARE(f.t.db().select("SELECT ID FROM CAST_D WHERE CAST_SEL = -1 AND PNT_X = 120 AND PNT_Y = 310").size(),
+             size_t(1));
+}
+
+// Regression: the add panel carried the last sex over, so a grandmother added right after a
+// grandfather was stored as a man.
+void TestCanvas::addPanelPreselectsOnlyTheSexARelationshipImplies()
+{
+    Family f;
+    bool openedClean = true;
+    const auto addFromFather = [&](int choice, const char *press = nullptr) {
+        f.clickCanvas({263, 280}, Qt::RightButton);
+        openedClean &= !f.find<QRadioButton>("N_Otoko")->isChecked() && !f.find<QRadioButton>("N_ONNA")->isChecked();
+        f.find<QListWidget>("Add_PNL_Zokugara")->setCurrentRow(choice);
+        if (press)
+            f.find<QRadioButton>(press)->click();
+        f.click("SEttei");
+        return f.state().personId;
+    };
+    const auto sexOf = [&](int id) {
+        return f.t.db().selectFirst("SELECT SEX FROM CAST_D WHERE ID = ?", {id})->text("SEX");
+    };
+    const int grandfather = addFromFather(2);
+    QCOMPARE(sexOf(grandfather), QString("男"));
+    const int grandmother = addFromFather(3);
+    QCOMPARE(sexOf(grandmother), QString("女"));
+    // A sibling has no implied sex: none pressed, none stored, and the details say 不明.
+    const int sibling = addFromFather(1);
+    QCOMPARE(f.t.db().selectFirst("SELECT SEX FROM CAST_D WHERE ID = ?", {sibling})->isNull("SEX"), true);
+    QVERIFY(f.find<QRadioButton>("S_Fumei")->isChecked());
+    // The person may override what was preselected.
+    const int wife = addFromFather(0, "N_Otoko");
+    QCOMPARE(sexOf(wife), QString("男"));
+    QVERIFY(openedClean);
+    // Picking 父親 then 兄弟(姉妹) takes the preselection back.
+    f.clickCanvas({263, 280}, Qt::RightButton);
+    auto *choices = f.find<QListWidget>("Add_PNL_Zokugara");
+    choices->setCurrentRow(2);
+    QVERIFY(f.find<QRadioButton>("N_Otoko")->isChecked());
+    choices->setCurrentRow(1);
+    QVERIFY(!f.find<QRadioButton>("N_Otoko")->isChecked());
 }
 
 // Regression: after an addition the panel still showed the base person while saving into

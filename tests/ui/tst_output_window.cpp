@@ -58,6 +58,8 @@ private slots:
     void savingPictures();
     void extensionsTakenExactly_data();
     void extensionsTakenExactly();
+    void proposedNamesStayInTheirFolder_data();
+    void proposedNamesStayInTheirFolder();
     void copiesFitTheConfiguredBox();
     void printingFitsThePageWithItsProportions();
     void reportPanelWritesTheExportedBytes();
@@ -73,6 +75,8 @@ void TestOutputWindow::savingPictures()
     h.click("GazouSave");
     QCOMPARE(h.ui.proposedPaths.last(), h.file("image/山田花子_J.Gif"));
     QCOMPARE(h.ui.saveFilters.last(), QString("Jpeg (*.Jpg);;Ping (*.Png);;Bmp (*.Bmp);;Gif (*.Gif)"));
+    // Regression: the dialog offered Jpeg for a name that ends in .Gif.
+    QCOMPARE(h.ui.selectedFilters.last(), QString("Gif (*.Gif)"));
     QVERIFY(!h.enclosing());
 
     // The whole bitmap, uncropped, in the extension's format.
@@ -98,9 +102,12 @@ void TestOutputWindow::extensionsTakenExactly_data()
     QTest::addColumn<QByteArray>("magic"); // empty: refused
     QTest::newRow(".Jpg") << "a.Jpg" << QByteArray("\xFF\xD8\xFF");
     QTest::newRow(".Bmp") << "a.Bmp" << QByteArray("BM");
-    QTest::newRow(".jpg") << "a.jpg" << QByteArray();
-    QTest::newRow(".PNG") << "a.PNG" << QByteArray();
+    // Regression: x.png was refused, and the dialog closed.
+    QTest::newRow(".jpg") << "a.jpg" << QByteArray("\xFF\xD8\xFF");
+    QTest::newRow(".PNG") << "a.PNG" << QByteArray("\x89PNG");
+    QTest::newRow(".gIF") << "a.gIF" << QByteArray("GIF89a");
     QTest::newRow("none") << "a" << QByteArray();
+    QTest::newRow(".tif") << "a.tif" << QByteArray();
 }
 
 void TestOutputWindow::extensionsTakenExactly()
@@ -114,11 +121,56 @@ void TestOutputWindow::extensionsTakenExactly()
     if (magic.isEmpty()) {
         QCOMPARE(h.ui.informations, QStringList{"指定された拡張子では保存できません。"});
         QVERIFY(!QFile::exists(h.file(name)));
-        QVERIFY(h.enclosing()); // a refusal leaves the enclosure input on
+        // The dialog comes back on the refused name; only its cancel ends the enclosure.
+        QCOMPARE(h.ui.proposedPaths.size(), 2);
+        QCOMPARE(h.ui.proposedPaths.last(), h.file(name));
+        QVERIFY(!h.enclosing());
     } else {
         QVERIFY(h.read(h.file(name)).startsWith(magic));
         QVERIFY(!h.enclosing());
     }
+}
+
+void TestOutputWindow::proposedNamesStayInTheirFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposed"); // the file name proposed in image/
+    QTest::newRow("parent folders") << "../../x"
+                                    << "_._.._x_J.Gif";
+    QTest::newRow("absolute path") << "/etc/cron.d/x"
+                                   << "_etc_cron.d_x_J.Gif";
+    QTest::newRow("sub folder") << "a/b"
+                                << "a_b_J.Gif";
+    QTest::newRow("line break and tab") << "a\nb\tc"
+                                        << "a_b_c_J.Gif";
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b"
+                         << "a_b_J.Gif";
+    QTest::newRow("formula") << "=HYPERLINK(\"x\")"
+                             << "=HYPERLINK(_x_)_J.Gif";
+    QTest::newRow("refused by desktops") << "a\\b:c*d?e<f>g|h"
+                                         << "a_b_c_d_e_f_g_h_J.Gif";
+    QTest::newRow("option-like") << "-rf"
+                                 << "_rf_J.Gif";
+    QTest::newRow("hidden") << ".山田"
+                            << "_山田_J.Gif";
+    QTest::newRow("plain") << "山田 花子"
+                           << "山田 花子_J.Gif";
+}
+
+// Regression: a name such as ../../x or /etc/cron.d/x became part of the proposed file
+// name, and files were written outside the intended folder.
+void TestOutputWindow::proposedNamesStayInTheirFolder()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, proposed);
+    Household h;
+    h.t.db().execute("UPDATE CAST_D SET NAME = ? WHERE ID = 1", {name});
+    h.chooseHousehold(0);
+    h.click("GazouSave");
+    QCOMPARE(h.ui.proposedPaths.last(), h.file("image/" + proposed));
+    h.ui.printedPdf = h.file("printed.pdf");
+    h.click("Gazou_Insatu");
+    QCOMPARE(h.ui.proposedPrintFiles.last(), h.file("image/" + proposed.chopped(4) + ".pdf"));
 }
 
 void TestOutputWindow::copiesFitTheConfiguredBox()
@@ -155,6 +207,9 @@ void TestOutputWindow::printingFitsThePageWithItsProportions()
 
     h.ui.printedPdf = h.file("printed.pdf");
     h.click("Gazou_Insatu");
+    // The genogram's extent is taller than wide: portrait; the ecomap is wide: landscape.
+    QCOMPARE(h.ui.printOrientations.last(), QPageLayout::Portrait);
+    QCOMPARE(h.ui.proposedPrintFiles.last(), h.file("image/山田花子_J.pdf"));
     QProcess render;
     render.start("pdftoppm", {"-png", "-r", "30", "-singlefile", h.ui.printedPdf, h.file("page")});
     QVERIFY(render.waitForFinished());
@@ -171,6 +226,12 @@ void TestOutputWindow::printingFitsThePageWithItsProportions()
     const double printed = double(ink.width()) / ink.height();
     QVERIFY2(std::abs(printed / expected - 1) < 0.15, qPrintable(QString("%1 vs %2").arg(printed).arg(expected)));
     QVERIFY(ink.width() > page.width() / 2); // as large as the page allows
+
+    h.click("EcoMap_Dosp");
+    h.ui.printedPdf.clear();
+    h.click("EkoGazou_Insatu");
+    QCOMPARE(h.ui.printOrientations.last(), QPageLayout::Landscape);
+    QCOMPARE(h.ui.proposedPrintFiles.last(), h.file("image/山田花子_E.pdf"));
 
     // Nothing at all once no household is chosen (the chosen one deleted).
     h.click("Button1");
