@@ -64,6 +64,7 @@ void NewHouseholdPanel::open()
     });
     show();
     raise();
+    m_name->setFocus();
 }
 
 void NewHouseholdPanel::createHousehold()
