@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class AddMemberPanel;
+class BackgroundBackup;
 class BitmapView;
 class BirthDateField;
 class EcomapPanel;
@@ -21,6 +22,9 @@ class HouseholdListPanel;
 class NewHouseholdPanel;
 class ScaledSurface;
 class Ui;
+namespace Backup {
+struct Result;
+}
 
 // The one window of the application. It lays out the design surface with its panels, owns
 // the shared state and wires the panels together; the work itself lives in the panels and
@@ -44,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildSurface();
@@ -53,8 +58,12 @@ private:
     void placeOnScreen();
     void pointAtCaseDatabase();
     void loadStartSettings();
-    // The first start of a day copies the case database to DB/backup/.
+    // The first start of a day copies the case database to DB/backup/, on a thread of its
+    // own while the window is in use.
     void backUpOncePerDay();
+    // Closing after changes copies the day's work over the day's backup.
+    void backUpAtClose();
+    void reportBackup(const Backup::Result &backup, const QString &failure);
     void openHousehold(int householdId, const QString &name);
     // Loads the current household's scene and draws its genogram.
     void redrawGenogram(bool alignRows = false);
@@ -70,6 +79,9 @@ private:
     Ui &m_ui;
     AppState m_state;
     bool m_started = false;
+    BackgroundBackup *m_backup = nullptr;
+    quint64 m_changesAtBackup = 0; // the database's change count when the start's backup began
+    bool m_backupFailureTold = false;
 
     ScaledSurface *m_surface = nullptr;
     GenogramPanel *m_genogram = nullptr;
