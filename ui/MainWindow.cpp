@@ -16,6 +16,7 @@
 #include "ReportPanel.h"
 #include "ScaledSurface.h"
 #include "SettingsPanel.h"
+#include "data/BackgroundBackup.h"
 #include "data/Backup.h"
 #include "data/Database.h"
 #include "data/Settings.h"
@@ -26,6 +27,7 @@
 #include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
 #include "system/PrivateFiles.h"
+#include "system/ShutdownSignals.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -233,11 +235,45 @@ void MainWindow::loadStartSettings()
 
 void MainWindow::backUpOncePerDay()
 {
-    const Backup::Result backup = Backup::daily(m_db.file(), m_state.clock.today());
-    // Work goes on either way; the failure is told once, at this start.
-    if (backup.outcome == Backup::Result::Outcome::Failed)
-        m_ui.error(QStringLiteral("今日のバックアップを作成できませんでした。作業はこのまま続けられます。\n%1")
-                       .arg(backup.message));
+    if (!m_backup) {
+        m_backup = new BackgroundBackup(this);
+        connect(m_backup, &BackgroundBackup::finished, this, [this](const Backup::Result &backup) {
+            reportBackup(backup,
+                         QStringLiteral("今日のバックアップを作成できませんでした。作業はこのまま続けられます。"));
+        });
+    }
+    // What is written from here on may be missing from this backup: closing after it
+    // backs up again.
+    m_changesAtBackup = m_db.committedChanges();
+    m_backup->startDaily(m_db.file(), m_state.clock.today());
+}
+
+
+void MainWindow::backUpAtClose()
+{
+    // A start's backup still running is given up, part file and all: the program ends
+    // now, not when the copy is done.
+    if (m_backup)
+        m_backup->abandon();
+    // Asked to end by the system, the program ends within moments, without a backup.
+    if (!m_started || ShutdownSignals::requested() || m_db.committedChanges() == m_changesAtBackup)
+        return;
+    hide();
+    const Backup::Result backup =
+        Backup::replaceToday(m_db.file(), m_state.clock.today(), [] { return ShutdownSignals::requested(); });
+    reportBackup(backup, QStringLiteral("終了時のバックアップを作成できませんでした。"));
+}
+
+void MainWindow::reportBackup(const Backup::Result &backup, const QString &failure)
+{
+    // Work goes on either way; a failure is told once a session.
+    if (backup.outcome == Backup::Result::Outcome::Failed) {
+        if (!m_backupFailureTold)
+            m_ui.error(failure + u'\n' + backup.message);
+        m_backupFailureTold = true;
+    } else if (backup.outcome == Backup::Result::Outcome::Made && !backup.message.isEmpty()) {
+        m_ui.information(backup.message);
+    }
 }
 
 void MainWindow::showCreatedHousehold(int householdId)
@@ -319,6 +355,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        backUpAtClose();
 }
 
 void MainWindow::closeForShutdown()

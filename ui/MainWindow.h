@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class AddMemberPanel;
+class BackgroundBackup;
 class BitmapView;
 class BirthDateField;
 class EcomapPanel;
@@ -21,6 +22,9 @@ class HouseholdListPanel;
 class NewHouseholdPanel;
 class ScaledSurface;
 class Ui;
+namespace Backup {
+struct Result;
+}
 
 // The one window of the application. It lays out the design surface with its panels, owns
 // the shared state and wires the panels together; the work itself lives in the panels and
@@ -48,7 +52,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Typed details not yet saved are offered for saving first; キャンセル keeps the window.
+    // Typed details not yet saved are offered for saving first (キャンセル keeps the window);
+    // closing after changes then backs up the day's work.
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -59,9 +64,13 @@ private:
     void placeOnScreen();
     void pointAtCaseDatabase();
     void loadStartSettings();
-    // The first start of a day copies the case database to DB/backup/.
+    // The first start of a day copies the case database to DB/backup/, on a thread of its
+    // own while the window is in use.
     void backUpOncePerDay();
     void showCreatedHousehold(int householdId);
+    // Closing after changes copies the day's work over the day's backup.
+    void backUpAtClose();
+    void reportBackup(const Backup::Result &backup, const QString &failure);
     void openHousehold(int householdId, const QString &name);
     // Loads the current household's scene and draws its genogram.
     void redrawGenogram(bool alignRows = false);
@@ -78,6 +87,9 @@ private:
     AppState m_state;
     bool m_started = false;
     bool m_shuttingDown = false;
+    BackgroundBackup *m_backup = nullptr;
+    quint64 m_changesAtBackup = 0; // the database's change count when the start's backup began
+    bool m_backupFailureTold = false;
 
     ScaledSurface *m_surface = nullptr;
     GenogramPanel *m_genogram = nullptr;

@@ -260,6 +260,7 @@ void Database::begin()
     if (!db.transaction())
         throw DbError(describe(db.lastError()));
     m_inTransaction = true;
+    m_changedInTransaction = false;
 }
 
 void Database::commit()
@@ -268,6 +269,8 @@ void Database::commit()
     QSqlDatabase db = connection();
     if (!db.commit())
         throw DbError(describe(db.lastError()));
+    if (m_changedInTransaction)
+        ++m_committedChanges;
 }
 
 void Database::rollback()
@@ -289,6 +292,13 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
         query.addBindValue(param);
     if (!query.exec())
         throw DbError(describe(query.lastError()));
+    // Outside a group the driver has committed a change already.
+    if (!query.isSelect()) {
+        if (m_inTransaction)
+            m_changedInTransaction = true;
+        else
+            ++m_committedChanges;
+    }
     return query;
 }
 

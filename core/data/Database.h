@@ -75,6 +75,10 @@ public:
     int nextId(const QString &table);               // largest ID + 1; 1 for an empty table
     int nextSequenceValue(const QString &sequence); // NEXT VALUE FOR the sequence
 
+    // How many changes (statements other than reads, or groups holding one) have been
+    // committed through this module: equal counts mean nothing was written in between.
+    quint64 committedChanges() const { return m_committedChanges; }
+
     // Runs a group of statements in one transaction: committed together when the work
     // returns, rolled back when it throws. Reads that belong together (one redraw) then
     // cost one transaction instead of one each, which on a file with forced writes saves
@@ -105,4 +109,6 @@ private:
     QString m_connectionName;
     QString m_file;
     bool m_inTransaction = false;
+    bool m_changedInTransaction = false;
+    quint64 m_committedChanges = 0;
 };

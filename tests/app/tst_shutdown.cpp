@@ -70,6 +70,10 @@ void TestShutdown::applicationClosesOnRequest()
     QVERIFY2(app.waitForFinished(10000), "still running after the signal");
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 0);
+    // The day's backup, running beside the window when the request came, is given up or
+    // done: nothing half-written stays.
+    QCOMPARE(QDir(t.folder() + QStringLiteral("/DB/backup")).entryList({QStringLiteral("*.part")}, QDir::Files),
+             QStringList());
 
     QCOMPARE(validate(t.file()), QString());
     QCOMPARE(t.db().select(QStringLiteral("SELECT NAME FROM SETAI")).size(), size_t(1));

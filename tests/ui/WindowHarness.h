@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -19,6 +20,13 @@ struct WindowHarness {
     {
         window.state().clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
         window.show();
+    }
+    // Lets another process have the database file: the start's backup holds it through the
+    // engine until it is done, and the window's connection until it is closed.
+    void releaseDatabase()
+    {
+        QTRY_VERIFY(QFile::exists(t.folder() + QStringLiteral("/DB/backup/HARUNIRE-20261212.fbk")));
+        t.db().close();
     }
     template <typename T> T *find(const char *name)
     {

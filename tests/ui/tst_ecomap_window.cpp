@@ -127,7 +127,7 @@ void TestEcomapWindow::showsTheExportedPictureWithTheArrowsInFront()
     QVERIFY(hit == arrows || arrows->isAncestorOf(hit));
 
     // The exporter writes the same bitmap.
-    h.t.db().close();
+    h.releaseDatabase();
     const QString out = h.t.folder() + "/ecomap.png";
     QProcess exporter;
     exporter.start(HARUNIRE_BINARY_DIR "/harunire-export", {"--db", h.t.file(), "--household", "1", "--ecomap", out});

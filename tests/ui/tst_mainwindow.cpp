@@ -18,11 +18,40 @@
 #include <QStyle>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Harness = WindowHarness;
 
 bool isBlankCanvas(const QImage &image) { return image == GenogramCanvas::blank(); }
+
+// Which file a path names: a backup replaced by renaming is another file.
+ino_t fileIdentity(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The households a backup holds, restored as the README says.
+QStringList householdsIn(const QString &backup, const QString &scratch)
+{
+    const QString restored = scratch + "/restored.fdb";
+    QFile::remove(restored);
+    QProcess gbak;
+    gbak.start("gbak", {"-c", backup, restored, "-user", "SYSDBA"});
+    if (!gbak.waitForFinished(60000) || gbak.exitCode() != 0)
+        return {"restore failed"};
+    QStringList names;
+    {
+        Database copy;
+        copy.setFile(restored);
+        for (const Record &row : copy.select("SELECT NAME FROM SETAI ORDER BY ID"))
+            names << row.text("NAME");
+    }
+    QFile::remove(restored);
+    return names;
+}
 
 } // namespace
 
@@ -42,6 +71,8 @@ private slots:
     void brokenDatabaseIsExplained_data();
     void brokenDatabaseIsExplained();
     void firstStartOfTheDayBacksUp();
+    void closingAfterChangesBacksUpTheDaysWork();
+    void closingDuringTheStartsBackupAbandonsIt();
     void choosesAndDeletesHouseholds();
     void detailsShowWhatIsStored();
     void typedDetailsAreOfferedForSaving();
@@ -567,7 +598,7 @@ void TestMainWindow::exportWritesTheWindowsPicture()
     h.show();
     h.chooseHousehold(0);
     const QImage shown = h.window.genogramView()->image().convertToFormat(QImage::Format_RGB32);
-    h.t.db().close(); // the embedded engine lets one process at a time have the file
+    h.releaseDatabase(); // the embedded engine lets one process at a time have the file
 
     const QString out = h.t.folder() + QStringLiteral("/genogram.png");
     QCOMPARE(QProcess::execute(QStringLiteral(HARUNIRE_BINARY_DIR "/harunire-export"),
@@ -657,17 +688,62 @@ void TestMainWindow::firstStartOfTheDayBacksUp()
     {
         Harness h;
         h.show();
-        QVERIFY(QFile::exists(h.t.folder() + "/DB/backup/HARUNIRE-20261212.fbk"));
+        QTRY_VERIFY(QFile::exists(h.t.folder() + "/DB/backup/HARUNIRE-20261212.fbk"));
         QVERIFY(h.ui.errors.isEmpty());
     }
     // A backup that cannot be made is told once, and the window works on.
     Harness h;
     QFile(h.t.folder() + "/DB/backup").open(QIODevice::WriteOnly);
+    h.t.insertHousehold("山田");
     h.show();
-    QCOMPARE(h.ui.errors.size(), 1);
-    QVERIFY(h.ui.errors.first().startsWith("今日のバックアップを作成できませんでした。"));
-    h.createHousehold("山田");
+    // Regression: start-up waited for the backup with nothing on screen. The window is
+    // shown and filled first; the backup's word comes later, through the event loop.
+    QVERIFY(h.window.isVisible());
     QCOMPARE(h.households()->count(), 1);
+    QVERIFY(h.ui.errors.isEmpty());
+    QTRY_COMPARE(h.ui.errors.size(), 1);
+    QVERIFY(h.ui.errors.first().startsWith("今日のバックアップを作成できませんでした。"));
+    h.createHousehold("佐藤");
+    QCOMPARE(h.households()->count(), 2);
+    // Closing after a change tries again and fails again, without telling it twice.
+    h.window.close();
+    QCOMPARE(h.ui.errors.size(), 1);
+}
+
+// Regression: the day's work was in no backup until the next day's start.
+void TestMainWindow::closingAfterChangesBacksUpTheDaysWork()
+{
+    Harness h;
+    h.t.insertHousehold("山田");
+    h.show();
+    const QString day = h.t.folder() + "/DB/backup/HARUNIRE-20261212.fbk";
+    QTRY_VERIFY(QFile::exists(day));
+    const ino_t morning = fileIdentity(day);
+    // Closing without a change leaves the day's backup as it was.
+    h.window.close();
+    QCOMPARE(fileIdentity(day), morning);
+
+    h.window.show();
+    h.createHousehold("佐藤");
+    h.window.close();
+    QVERIFY(fileIdentity(day) != morning);
+    QCOMPARE(householdsIn(day, h.t.folder()), QStringList({"山田", "佐藤"}));
+    QCOMPARE(QDir(h.t.folder() + "/DB/backup").entryList(QDir::Files), QStringList{"HARUNIRE-20261212.fbk"});
+    QVERIFY(h.ui.errors.isEmpty());
+}
+
+// Closed at once, the start's backup is given up (or had just finished): nothing
+// half-written stays, and nothing is reported later.
+void TestMainWindow::closingDuringTheStartsBackupAbandonsIt()
+{
+    Harness h;
+    h.show();
+    h.window.close();
+    QCoreApplication::processEvents();
+    const QStringList left = QDir(h.t.folder() + "/DB/backup").entryList(QDir::Files);
+    QVERIFY2(left.isEmpty() || left == QStringList{"HARUNIRE-20261212.fbk"}, qPrintable(left.join(' ')));
+    QVERIFY(h.ui.errors.isEmpty());
+    QVERIFY(h.ui.informations.isEmpty());
 }
 
 void TestMainWindow::brokenDatabaseIsExplained_data()

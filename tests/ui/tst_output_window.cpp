@@ -259,7 +259,7 @@ void TestOutputWindow::reportPanelWritesTheExportedBytes()
     h.click("Button20");
     QCOMPARE(h.ui.proposedPaths.last(), h.file("山田_" + QDate::currentDate().toString("yyyyMMdd") + ".CSV"));
     // The exporter writes the same bytes.
-    h.t.db().close();
+    h.releaseDatabase();
     QCOMPARE(QProcess::execute(HARUNIRE_BINARY_DIR "/harunire-export",
                                {"--db", h.t.file(), "--household", "1", "--csv", h.file("exported.csv")}),
              0);
