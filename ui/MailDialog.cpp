@@ -96,7 +96,6 @@ MailDialog::~MailDialog()
     if (m_worker->wait(QDeadlineTimer(1500))) {
         delete m_worker;
     } else {
-        m_worker->setParent(nullptr);
         connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
     }
     QApplication::restoreOverrideCursor();

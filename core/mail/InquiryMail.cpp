@@ -92,9 +92,9 @@ int watch(CURL *, curl_infotype type, char *data, size_t size, void *context)
     return 0;
 }
 
-// Called at least once a second while libcurl waits, in every state and also for the
-// QUIT on closing, which no time-out of libcurl's bounds by the total: ends the sending on
-// request or when the total time is up.
+// Called at least once a second while libcurl waits, in every state, also during the
+// closing QUIT, which libcurl's own total time-out leaves out: ends the sending on request
+// or once the total time is up.
 int keepGoing(void *context, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *conversation = static_cast<const Conversation *>(context);
