@@ -94,14 +94,15 @@ private:
 struct Window : WindowHarness {
     Window() { show(); }
     // The account of harunire-mail.ini: the server's port, its certificate as the private
-    // authority, and `more` lines such as "tls=none".
+    // authority unless `more` names its own, and `more` lines such as "tls=none".
     void writeMailIni(const SmtpServer &server, const QString &password, const QString &more = {})
     {
         QFile ini(t.folder() + "/harunire-mail.ini");
         ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[smtp]\nhost=127.0.0.1\nport=%1\naddress=%2\npassword=%3\nca_file=%4\n%5")
+        const QString authority = more.contains("ca_file=") ? QString() : "ca_file=" + server.certificate() + "\n";
+        ini.write(QStringLiteral("[smtp]\nhost=127.0.0.1\nport=%1\naddress=%2\npassword=%3\n%4%5")
                       .arg(server.port)
-                      .arg(Support, password, server.certificate(), more)
+                      .arg(Support, password, authority, more)
                       .toUtf8());
     }
     // Opens the mail dialog from the settings panel; `work` runs while it is open.
