@@ -1,5 +1,6 @@
 // Any values in a report line: the record has every field quoted, so splitting it as a
-// spreadsheet does gives the values back, and encoding it never fails.
+// spreadsheet does gives the values back (a value that would be a formula with its
+// leading '), and encoding it never fails.
 #include "output/CsvReport.h"
 
 #include <cstdint>
@@ -44,8 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList values = text.split(u'\x1f');
     const CsvReport::Line line{CsvReport::Kind::HouseholdAgency, values};
-    QStringList back = fieldsOf(CsvReport::record(line));
-    if (back != values)
+    QStringList expected = values;
+    for (QString &value : expected)
+        if (!value.isEmpty() && QStringLiteral("=+-@\t\r").contains(value.front()))
+            value.prepend(u'\'');
+    const QStringList back = fieldsOf(CsvReport::record(line));
+    if (back != expected)
         std::abort();
     const QByteArray bytes = CsvReport::encode({line});
     if (!bytes.endsWith("\r\n"))

@@ -9,7 +9,7 @@ packages=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   libicu-dev libcurl4-openssl-dev libgif-dev
   fonts-ipaexfont-gothic qt6-translations-l10n
-  libgtest-dev libbenchmark-dev poppler-utils python3-aiosmtpd
+  libgtest-dev libbenchmark-dev poppler-utils python3-aiosmtpd openssl
 )
 # `--bench`: also what the benchmarks compare against (Graphviz for the export's figures);
 # `--fuzz`: also clang with its libFuzzer runtime.

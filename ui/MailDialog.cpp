@@ -4,6 +4,7 @@
 #include "Ui.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPlainTextEdit>
 #include <QThread>
 
@@ -77,15 +78,34 @@ MailDialog::MailDialog(QWidget *parent, Ui &ui, InquiryMail::Account account)
     connect(m_send, &QPushButton::clicked, this, &MailDialog::send);
 }
 
+// What the worker and the dialog share: the request to stop and the answer.
+struct MailDialog::Sending {
+    std::atomic<bool> cancel = false;
+    InquiryMail::Result result;
+};
+
 MailDialog::~MailDialog()
 {
-    // A mail still on its way is waited for (within its own time-outs) rather than left
-    // to a thread whose dialog is gone.
-    if (m_worker) {
-        m_worker->wait();
+    if (!m_worker)
+        return;
+    // A mail still on its way is abandoned; libcurl notices within a second. Should it not
+    // (a name look-up that hangs), the thread ends on its own later: it holds nothing of
+    // the dialog's, and the program does not wait for it.
+    m_sending->cancel = true;
+    m_worker->disconnect(this);
+    if (m_worker->wait(QDeadlineTimer(1500))) {
         delete m_worker;
-        QApplication::restoreOverrideCursor();
+    } else {
+        connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
     }
+    QApplication::restoreOverrideCursor();
+}
+
+void MailDialog::done(int result)
+{
+    if (m_worker)
+        m_sending->cancel = true;
+    QDialog::done(result);
 }
 
 void MailDialog::send()
@@ -104,24 +124,50 @@ void MailDialog::send()
     }
     const InquiryMail::Inquiry inquiry{m_inquirer->text(), m_name->text(),    m_from->text(),
                                        m_tel->text(),      m_subject->text(), m_text->toPlainText()};
-    auto result = std::make_shared<std::atomic<bool>>(false);
-    m_worker =
-        QThread::create([account = m_account, inquiry, result] { *result = InquiryMail::send(account, inquiry); });
-    connect(m_worker, &QThread::finished, this, [this, result] { sent(*result); });
+    m_sending = std::make_shared<Sending>();
+    m_worker = QThread::create([account = m_account, inquiry, sending = m_sending] {
+        sending->result = InquiryMail::send(account, inquiry, &sending->cancel);
+    });
+    connect(m_worker, &QThread::finished, this, &MailDialog::sent);
     m_send->setEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_worker->start();
 }
 
-void MailDialog::sent(bool ok)
+void MailDialog::sent()
 {
     m_worker->wait();
     delete std::exchange(m_worker, nullptr);
     QApplication::restoreOverrideCursor();
     m_send->setEnabled(true);
-    if (ok)
+    // The failures the person cannot mend by the address each say what they are, with the
+    // server's own words below.
+    const InquiryMail::Result &result = m_sending->result;
+    const auto withReply = [&](const QString &text) {
+        return result.reply.isEmpty() ? text : text + u'\n' + result.reply;
+    };
+    using InquiryMail::Outcome;
+    switch (result.outcome) {
+    case Outcome::Sent:
         m_ui.information(QStringLiteral("メール送信完了しました"));
-    else
+        break;
+    case Outcome::Cancelled: // the dialog was closed
+        break;
+    case Outcome::NoSecureConnection:
+        m_ui.information(
+            withReply(QStringLiteral("メールサーバーと暗号化した接続ができないため、送信しませんでした。")));
+        break;
+    case Outcome::CertificateRefused:
+        m_ui.information(withReply(QStringLiteral("メールサーバーの証明書を確認できないため、送信しませんでした。")));
+        break;
+    case Outcome::LoginRefused:
+        m_ui.information(
+            withReply(QStringLiteral("メールサーバーへのログインが拒否されたため、送信できませんでした。")));
+        break;
+    case Outcome::SenderRefused:
+    case Outcome::Failed:
         m_ui.information(
             QStringLiteral("メール送信中にエラーが発生しました。\n送信者様のメールアドレスをご確認ください。"));
+        break;
+    }
 }

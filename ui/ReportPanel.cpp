@@ -6,6 +6,7 @@
 #include "output/PictureFile.h"
 #include "system/FileNames.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPainter>
@@ -120,6 +121,8 @@ ReportPanel::ReportPanel(QWidget *surface, Database &db, Ui &ui, const AppState 
     m_household = edit(this, "Tyouhyou_Setai", 100, {66, 16, 300, 30});
     m_household->setReadOnly(true);
     auto *write = button(this, "Button20", QStringLiteral("CSV出力"), {384, 12, 140, 38});
+    // Beside the save: the report in UTF-8 for names that Shift_JIS cannot hold.
+    m_utf8 = place(new QCheckBox(QStringLiteral("UTF-8で保存"), this), "CsvUtf8_CHK", {536, 16, 160, 30});
     auto *closeIcon = Controls::closeIcon(this, "Image8", {1476, 11, 14, 14});
 
     m_rows = place(new QListWidget(this), "SetaiTyouhyou", {24, 60, 1084, 800});
@@ -160,5 +163,15 @@ void ReportPanel::writeCsv()
     const QString path = m_ui.saveFileName(proposed, QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    guarded(m_ui, [&] { PictureFile::writeFile(CsvReport::encode(m_report), path); });
+    if (m_utf8->isChecked()) {
+        guarded(m_ui, [&] { PictureFile::writeFile(CsvReport::encodeUtf8(m_report), path); });
+        return;
+    }
+    const bool written = guarded(m_ui, [&] { PictureFile::writeFile(CsvReport::encode(m_report), path); });
+    // Said after the file is there, so that nobody takes the "?" for what was typed.
+    const auto losses = CsvReport::losses(m_report);
+    if (written && !losses.empty())
+        m_ui.information(QStringLiteral("Shift_JIS で表せない文字を「?」にして保存しました。\n") +
+                         CsvReport::describe(losses) +
+                         QStringLiteral("\nそのまま残すには「UTF-8で保存」を選んで保存し直してください。"));
 }

@@ -6,6 +6,7 @@
 
 struct AppState;
 class Database;
+class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class Ui;
@@ -22,7 +23,8 @@ public:
 
     // "帳票": builds the current household's report and shows the panel.
     void build();
-    // "CSV出力": asks for a file and writes the lines.
+    // "CSV出力": asks for a file and writes the lines, in Shift_JIS (naming whatever it
+    // could not hold) or, with "UTF-8で保存", in UTF-8.
     void writeCsv();
 
 private:
@@ -32,5 +34,6 @@ private:
     QLineEdit *m_household;
     QListWidget *m_rows;
     QListWidget *m_lines;
+    QCheckBox *m_utf8;
     std::vector<CsvReport::Line> m_report;
 };

@@ -68,6 +68,9 @@ int exportFiles(QCoreApplication &app)
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Report (CSV, Shift_JIS)."),
                                        QStringLiteral("OUT"));
     parser.addOptions({dbOption, householdOption, genogramOption, ecomapOption, csvOption});
+    const QCommandLineOption csvUtf8Option(QStringLiteral("csv-utf8"),
+                                           QStringLiteral("Write the --csv report in UTF-8 with a byte-order mark."));
+    parser.addOption(csvUtf8Option);
     parser.process(app);
 
     bool validId = false;
@@ -80,6 +83,10 @@ int exportFiles(QCoreApplication &app)
         return 2;
     }
 
+    if (parser.isSet(csvUtf8Option) && csv.isEmpty()) {
+        err << "harunire-export: --csv-utf8 needs --csv OUT\n";
+        return 2;
+    }
     try {
         // Every check and every file's bytes before the first file: an error leaves no
         // file at all.
@@ -119,10 +126,23 @@ int exportFiles(QCoreApplication &app)
                 files.emplace_back(ecomap, PictureFile::encode(canvas, ecomap));
             }
         }
-        if (!csv.isEmpty())
-            files.emplace_back(csv, CsvReport::encode(CsvReport::build(db, household, now)));
+        std::vector<CsvReport::Loss> csvLosses;
+        if (!csv.isEmpty()) {
+            const auto report = CsvReport::build(db, household, now);
+            if (parser.isSet(csvUtf8Option)) {
+                files.emplace_back(csv, CsvReport::encodeUtf8(report));
+            } else {
+                files.emplace_back(csv, CsvReport::encode(report));
+                csvLosses = CsvReport::losses(report);
+            }
+        }
         for (const auto &[path, bytes] : files)
             PictureFile::writeFile(bytes, path, &ShutdownSignals::requested);
+        // Written all the same, as "CSV出力" writes it; the person learns what became "?".
+        if (!csvLosses.empty())
+            err << "harunire-export: " << csv
+                << " では Shift_JIS で表せない文字を「?」にしました（--csv-utf8 なら UTF-8 でそのまま書けます）:\n"
+                << CsvReport::describe(csvLosses) << '\n';
     } catch (const MessageError &e) {
         err << "harunire-export: " << e.message() << '\n';
         return 1;

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace CsvReport {
 
 QString relationName(int sel)
@@ -80,11 +82,44 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
     return lines;
 }
 
+namespace {
+
+// A spreadsheet runs a cell that starts with one of these as a formula (some skip a
+// leading tab or carriage return first); a leading ' makes it text, which the spreadsheet
+// shows without the '.
+bool looksLikeFormula(const QString &value)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !value.isEmpty() && starts.contains(value.front());
+}
+
+QString fileText(const std::vector<Line> &lines)
+{
+    QString text;
+    for (const Line &line : lines)
+        text += record(line) + QStringLiteral("\r\n");
+    return text;
+}
+
+// A character as the person can find it in a message: itself, or its code when it shows
+// as nothing (a no-break space, a control character).
+QString shown(char32_t c)
+{
+    const QString character = QString::fromUcs4(&c, 1);
+    const bool visible = QChar::isPrint(c) && !QChar::isSpace(c);
+    return visible ? character : QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
 QString record(const Line &line)
 {
     QStringList quoted;
-    for (QString field : line.fields)
+    for (QString field : line.fields) {
+        if (looksLikeFormula(field))
+            field.prepend(u'\'');
         quoted << u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
     const bool trailingComma =
         line.kind == Kind::PersonAgency || line.kind == Kind::Person || line.kind == Kind::RelationLine;
     return quoted.join(u',') + (trailingComma ? QStringLiteral(",") : QString());
@@ -92,14 +127,63 @@ QString record(const Line &line)
 
 QByteArray encode(const std::vector<Line> &lines)
 {
-    QString text;
-    for (const Line &line : lines)
-        text += record(line) + QStringLiteral("\r\n");
-
-    const auto bytes = Encoding::encode(text, "windows-932");
+    const auto bytes = Encoding::encode(fileText(lines), "windows-932");
     if (!bytes)
         throw MessageError(QStringLiteral("帳票を Shift_JIS に変換できません。"));
     return *bytes;
+}
+
+QByteArray encodeUtf8(const std::vector<Line> &lines) { return "\xEF\xBB\xBF" + fileText(lines).toUtf8(); }
+
+std::vector<Loss> losses(const std::vector<Line> &lines)
+{
+    const auto conversion = Encoding::convert(fileText(lines), "windows-932");
+    if (!conversion || conversion->lost.isEmpty())
+        return {};
+    std::vector<Loss> found;
+    QString person; // the person whose relation lines follow
+    for (const Line &line : lines) {
+        QString who;
+        switch (line.kind) {
+        case Kind::HouseholdAgency:
+            who = QStringLiteral("世帯の関係機関");
+            break;
+        case Kind::PersonAgency:
+            who = line.fields.value(0);
+            break;
+        case Kind::Person:
+            person = line.fields.value(0);
+            who = person;
+            break;
+        case Kind::RelationLine:
+            who = person;
+            break;
+        default:
+            continue;
+        }
+        for (const char32_t c : line.fields.join(QString()).toUcs4()) {
+            if (!conversion->lost.contains(c))
+                continue;
+            auto loss = std::find_if(found.begin(), found.end(), [&](const Loss &l) { return l.who == who; });
+            if (loss == found.end())
+                loss = found.insert(found.end(), Loss{who, {}});
+            if (!loss->characters.contains(c))
+                loss->characters.append(c);
+        }
+    }
+    return found;
+}
+
+QString describe(const std::vector<Loss> &losses)
+{
+    QStringList lines;
+    for (const Loss &loss : losses) {
+        QStringList characters;
+        for (const char32_t c : loss.characters)
+            characters << shown(c);
+        lines << loss.who + u'：' + characters.join(u'、');
+    }
+    return lines.join(u'\n');
 }
 
 QString proposedFileName(const QString &householdName, const QDate &today)

@@ -1,3 +1,4 @@
+#include "Encoding.h"
 #include "TestDatabase.h"
 #include "output/CsvReport.h"
 #include "output/FittedPicture.h"
@@ -31,6 +32,39 @@ QImage manyColours()
     return image;
 }
 
+// Splits one CSV record as a spreadsheet reads it: quoted fields, "" for a quote inside.
+QStringList fieldsOf(const QString &record)
+{
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const QChar c = record.at(i);
+        if (quoted && c == u'"' && i + 1 < record.size() && record.at(i + 1) == u'"')
+            fields.last() += record.at(++i);
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (c == u',' && !quoted)
+            fields << QString();
+        else
+            fields.last() += c;
+    }
+    return fields;
+}
+
+// Bytes decoded by one of Python's own codecs, strictly; empty with the reason on failure.
+QString decodedByPython(const QByteArray &bytes, const QString &codec)
+{
+    QProcess python;
+    python.start(
+        "/usr/bin/python3",
+        {"-c", "import sys; sys.stdout.buffer.write(sys.stdin.buffer.read().decode(sys.argv[1]).encode())", codec});
+    python.write(bytes);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(20000) || python.exitCode() != 0)
+        return "python failed: " + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -50,6 +84,11 @@ private slots:
     void gifKeepsFewColoursExactly();
     void reportOfTheExampleHousehold();
     void reportQuotesAndUnmappableCharacters();
+    void formulasStayText_data();
+    void formulasStayText();
+    void lookAlikesSurviveBothCharacterSets_data();
+    void lookAlikesSurviveBothCharacterSets();
+    void lostCharactersAreNamedOrKeptInUtf8();
     void vectorPdfPage();
 };
 
@@ -185,6 +224,136 @@ void TestOutput::reportQuotesAndUnmappableCharacters()
     const CsvReport::Line odd{CsvReport::Kind::HouseholdAgency, {"", "𠮷野家😀", "～"}};
     // 野 = 96 EC, 家 = 89 C6, ～ = 81 60 in code page 932.
     QCOMPARE(CsvReport::encode({odd}), QByteArray("\"\",\"?\x96\xEC\x89\xC6?\",\"\x81\x60\"\r\n"));
+}
+
+void TestOutput::formulasStayText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell"); // what the spreadsheet reads into the cell
+    QTest::newRow("=") << "=1+1"
+                       << "'=1+1";
+    QTest::newRow("+") << "+81 3 1234"
+                       << "'+81 3 1234";
+    QTest::newRow("-") << "-2+3"
+                       << "'-2+3";
+    QTest::newRow("@") << "@SUM(A1)"
+                       << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=1+1"
+                         << "'\t=1+1";
+    QTest::newRow("carriage return") << "\r=1+1"
+                                     << "'\r=1+1";
+    QTest::newRow("quote first") << "\",=1+1"
+                                 << "\",=1+1";
+    QTest::newRow("quote then formula") << "=\"\",\"=1"
+                                        << "'=\"\",\"=1";
+    QTest::newRow("inside") << "山田=1"
+                            << "山田=1";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A name typed as a formula stays text when a spreadsheet opens the report, and no quote
+// in it opens a field of its own.
+void TestOutput::formulasStayText()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+    for (const auto kind : {CsvReport::Kind::HouseholdAgency, CsvReport::Kind::Person}) {
+        const QString record = CsvReport::record({kind, {"", value, "良好"}});
+        const QStringList fields = fieldsOf(record);
+        QCOMPARE(fields.size(), kind == CsvReport::Kind::Person ? 4 : 3); // a trailing comma's empty field
+        QCOMPARE(fields.at(1), cell);
+        QCOMPARE(fields.at(2), QString("良好"));
+    }
+}
+
+void TestOutput::lookAlikesSurviveBothCharacterSets_data()
+{
+    QTest::addColumn<QByteArray>("charset");
+    QTest::addColumn<QString>("python");
+    QTest::newRow("Shift_JIS") << QByteArray("windows-932") << "cp932";
+    QTest::newRow("ISO-2022-JP") << QByteArray("ISO-2022-JP") << "iso2022_jp";
+}
+
+// What input methods on Linux and macOS type (〜 U+301C and the like) reaches the file and
+// the mail as the set's own character, not as "?". Python's codecs give some of them back
+// under the other code point (cp932 reads 〜 as ～), so both sides are compared after the
+// set's table.
+void TestOutput::lookAlikesSurviveBothCharacterSets()
+{
+    QFETCH(QByteArray, charset);
+    QFETCH(QString, python);
+    const QString typed = "10時〜12時 ‖ −5 ¢ £ ¬ —山田—";
+    const auto conversion = Encoding::convert(typed, charset.constData());
+    QVERIFY(conversion);
+    QVERIFY(conversion->lost.isEmpty());
+    QVERIFY(!conversion->bytes.contains('?'));
+    const QString back = decodedByPython(conversion->bytes, python);
+    QCOMPARE(Encoding::substitute(back, charset.constData()), Encoding::substitute(typed, charset.constData()));
+    // The table changes nothing but those seven.
+    QCOMPARE(Encoding::substitute("山田〜", charset.constData()), QString("山田～"));
+    QCOMPARE(Encoding::substitute("a~b-c", charset.constData()), QString("a~b-c"));
+}
+
+void TestOutput::lostCharactersAreNamedOrKeptInUtf8()
+{
+    TestDatabase t;
+    t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}});
+    t.insert("CAST_D", {{"ID", 1},
+                        {"CAST_ID", 1},
+                        {"SETAI_ID", 1},
+                        {"MAIN", 1},
+                        {"NAME", "山田𠮷子"},
+                        {"ZOKUGAR", "長女"},
+                        {"TYUSYAKU", "好きなもの😀\u00A0"}});
+    t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"NAME", "山田一郎"}, {"ZOKUGAR", "父"}});
+    t.insert("CAST_D", {{"ID", 3}, {"CAST_ID", 3}, {"SETAI_ID", 1}, {"NAME", "山田〜"}, {"ZOKUGAR", "母"}});
+    t.insert("KANKEI_KIKAN", {{"ID", 1}, {"SETAI_ID", 1}, {"KIKANMEI", "ひまわり園😀"}, {"SEL", 1}});
+    t.insert("KANKEI_SETAI", {{"SETAI_ID", 1}, {"CAST_ID_1", 2}, {"CAST_ID_2", 1}, {"KANKEISYA", "𠮷"}, {"SEL", 0}});
+    const auto report = CsvReport::build(t.db(), 1, QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+
+    // Shift_JIS: "?" in the file, and the report says whose characters they were; 〜 is
+    // carried, so not named.
+    const QString sjis = decodedByPython(CsvReport::encode(report), "cp932");
+    QVERIFY(sjis.contains("\"※山田?子(長女)\",\"\",\"\",\"\",\"好きなもの??\","));
+    const auto losses = CsvReport::losses(report);
+    QCOMPARE(losses.size(), size_t(3));
+    QCOMPARE(losses[0].who, QString("世帯の関係機関"));
+    QCOMPARE(losses[0].characters, QList<char32_t>{U'😀'});
+    QCOMPARE(losses[1].who, QString("※山田𠮷子(長女)"));
+    QCOMPARE(losses[1].characters, (QList<char32_t>{U'𠮷', U'😀', U'\u00A0'}));
+    QCOMPARE(losses[2].who, QString("山田一郎(父)")); // his relation line names 𠮷
+    QCOMPARE(CsvReport::describe(losses),
+             QString("世帯の関係機関：😀\n※山田𠮷子(長女)：𠮷、😀、U+00A0\n山田一郎(父)：𠮷"));
+
+    // UTF-8 with a byte-order mark: every character as typed.
+    const QByteArray utf8 = CsvReport::encodeUtf8(report);
+    QVERIFY(utf8.startsWith("\xEF\xBB\xBF"));
+    const QString text = decodedByPython(utf8, "utf-8-sig");
+    QVERIFY(text.contains("\"※山田𠮷子(長女)\",\"\",\"\",\"\",\"好きなもの😀\u00A0\",\r\n"));
+    QVERIFY(text.contains("山田〜(母)"));
+    QVERIFY(text.endsWith("\r\n"));
+
+    // The exporter: the same bytes, the same names on standard error, exit 0.
+    t.db().close();
+    for (const bool inUtf8 : {false, true}) {
+        const QString out = t.folder() + (inUtf8 ? "/utf8.csv" : "/sjis.csv");
+        QStringList arguments{"--db", t.file(), "--household", "1", "--csv", out};
+        if (inUtf8)
+            arguments << "--csv-utf8";
+        QProcess exporter;
+        exporter.start(HARUNIRE_BINARY_DIR "/harunire-export", arguments);
+        QVERIFY(exporter.waitForFinished(60000));
+        QCOMPARE(exporter.exitCode(), 0);
+        const QString said = QString::fromUtf8(exporter.readAllStandardError());
+        if (inUtf8) {
+            QVERIFY2(!said.contains("Shift_JIS"), qPrintable(said));
+            QCOMPARE(decodedByPython(readAll(out), "utf-8-sig"), text);
+        } else {
+            QVERIFY2(said.contains(CsvReport::describe(losses)), qPrintable(said));
+            QCOMPARE(decodedByPython(readAll(out), "cp932"), sjis);
+        }
+    }
 }
 
 void TestOutput::vectorPdfPage()

@@ -2,6 +2,7 @@
 #include "GenogramPanel.h"
 #include "WindowHarness.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -63,6 +64,7 @@ private slots:
     void copiesFitTheConfiguredBox();
     void printingFitsThePageWithItsProportions();
     void reportPanelWritesTheExportedBytes();
+    void reportPanelNamesLostCharactersOrWritesUtf8();
     void nothingWithoutATarget();
 };
 
@@ -268,6 +270,39 @@ void TestOutputWindow::reportPanelWritesTheExportedBytes()
     QCOMPARE(written, h.read(h.file("exported.csv")));
     h.click("Image8");
     QVERIFY(!h.find<QWidget>("TyouhyouPanel")->isVisible());
+}
+
+void TestOutputWindow::reportPanelNamesLostCharactersOrWritesUtf8()
+{
+    Household h;
+    h.t.db().execute("UPDATE CAST_D SET NAME = '山田𠮷郎' WHERE ID = 2");
+    h.window.state().clock.setFixed(QDateTime::currentDateTime());
+    h.click("Tyouhyou_Btn");
+    auto *utf8 = h.find<QCheckBox>("CsvUtf8_CHK");
+    QCOMPARE(utf8->text(), QString("UTF-8で保存"));
+    QVERIFY(!utf8->isChecked());
+
+    // Shift_JIS: written, then the person hears whose characters became "?".
+    h.ui.savePaths = {h.file("sjis.csv")};
+    h.click("Button20");
+    QVERIFY(h.read(h.file("sjis.csv")).contains("\"\x8e\x52\x93\x63?\x98\x59(\x95\x83)\""));
+    QCOMPARE(h.ui.informations.size(), 1);
+    QVERIFY2(h.ui.informations.last().contains("\n山田𠮷郎(父)：𠮷\n"), qPrintable(h.ui.informations.last()));
+    QVERIFY(h.ui.informations.last().contains("UTF-8で保存"));
+
+    // UTF-8: every character kept, no message, the exporter's bytes.
+    utf8->click();
+    h.ui.savePaths = {h.file("utf8.csv")};
+    h.click("Button20");
+    QCOMPARE(h.ui.informations.size(), 1);
+    const QByteArray written = h.read(h.file("utf8.csv"));
+    QVERIFY(written.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(written.contains("\"山田𠮷郎(父)\",\"男\""));
+    h.t.db().close();
+    QCOMPARE(QProcess::execute(HARUNIRE_BINARY_DIR "/harunire-export",
+                               {"--db", h.t.file(), "--household", "1", "--csv", h.file("exported.csv"), "--csv-utf8"}),
+             0);
+    QCOMPARE(written, h.read(h.file("exported.csv")));
 }
 
 void TestOutputWindow::nothingWithoutATarget()
