@@ -298,7 +298,7 @@ void TestOutputWindow::reportPanelNamesLostCharactersOrWritesUtf8()
     const QByteArray written = h.read(h.file("utf8.csv"));
     QVERIFY(written.startsWith("\xEF\xBB\xBF"));
     QVERIFY(written.contains("\"山田𠮷郎(父)\",\"男\""));
-    h.t.db().close();
+    h.releaseDatabase();
     QCOMPARE(QProcess::execute(HARUNIRE_BINARY_DIR "/harunire-export",
                                {"--db", h.t.file(), "--household", "1", "--csv", h.file("exported.csv"), "--csv-utf8"}),
              0);
