@@ -33,7 +33,7 @@ void ensureAgency(Database &db, const QString &name)
 {
     if (!agency(db, name))
         db.execute(QStringLiteral("INSERT INTO KIKANMEI (ID, KIKANMEI) VALUES (?, ?)"),
-                   {db.nextId(QStringLiteral("KIKANMEI")), name});
+                   {db.nextSequenceValue(QStringLiteral("KIKANMEI_COUNTUP")), name});
 }
 
 void removeLink(Database &db, Owner owner, const QString &name)
@@ -100,7 +100,7 @@ void commitHouseholdRow(Database &db, int householdId, const QString &former, co
         if (!link(db, owner, name))
             db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y) "
                                       "VALUES (?, ?, ?, 1, ?, ?)"),
-                       {db.nextId(QStringLiteral("KANKEI_KIKAN")), householdId, name, NewLinkPosition.x(),
+                       {db.nextSequenceValue(QStringLiteral("STAFF_COUNTUP")), householdId, name, NewLinkPosition.x(),
                         NewLinkPosition.y()});
         ensureAgency(db, name);
     });
@@ -125,8 +125,8 @@ void commitPersonRow(Database &db, int householdId, int castId, int row, const Q
         if (!link(db, owner, name))
             db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, POS_X, POS_Y) "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {db.nextId(QStringLiteral("KANKEI_KIKAN_KOJIN")), castId, householdId, name, NewLinkPosition.x(),
-                        NewLinkPosition.y()});
+                       {db.nextSequenceValue(QStringLiteral("STAFF_COUNTUP")), castId, householdId, name,
+                        NewLinkPosition.x(), NewLinkPosition.y()});
         ensureAgency(db, name);
     });
 }

@@ -126,7 +126,7 @@ void TestSchema::sequenceAndDeliveredRows()
     const int next = db.nextSequenceValue(QStringLiteral("SYSTEM_DATA"));
     QCOMPARE(next, largest + 1);
     QCOMPARE(db.nextSequenceValue(QStringLiteral("SYSTEM_DATA")), next + 1);
-    QCOMPARE(db.nextId(QStringLiteral("CAST_D")), 1);
+    QCOMPARE(db.nextSequenceValue(QStringLiteral("CAST_D_COUNTUP")), 1);
 }
 
 void TestSchema::nullsReadAsZeroAndEmpty()

@@ -17,7 +17,7 @@ struct Household {
     Household() { t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}}); }
     int add(int code, int x, int y, QVariantMap more = {})
     {
-        const int id = t.db().nextId("CAST_D");
+        const int id = t.db().nextSequenceValue("CAST_D_COUNTUP");
         QVariantMap row{{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}};
         row.insert(more);
         t.insert("CAST_D", row);

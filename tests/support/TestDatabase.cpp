@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,19 +46,28 @@ TestDatabase::~TestDatabase()
     QDir::setCurrent(m_previousFolder);
 }
 
+namespace {
+
+void insertPersonRow(Database &db, int id, int householdId, int castSel, int x, int y, const QString &name)
+{
+    db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME, MAIN) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, id, householdId, castSel, x, y, name, id == householdId ? 1 : 0});
+}
+
+} // namespace
+
 int TestDatabase::insertPerson(int householdId, int castSel, int x, int y, const QString &name)
 {
-    const int id = m_db->nextId(QStringLiteral("CAST_D"));
-    m_db->execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME, MAIN) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {id, id, householdId, castSel, x, y, name, id == householdId ? 1 : 0});
+    const int id = m_db->nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
+    insertPersonRow(*m_db, id, householdId, castSel, x, y, name);
     return id;
 }
 
 int TestDatabase::insertHousehold(const QString &name)
 {
-    const int id = m_db->nextId(QStringLiteral("CAST_D"));
-    insertPerson(id, 0, 380, 450, name);
+    const int id = m_db->nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
+    insertPersonRow(*m_db, id, id, 0, 380, 450, name);
     m_db->execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)"), {id, id, name});
     return id;
 }
@@ -68,4 +80,27 @@ void TestDatabase::insert(const QString &table, const QVariantMap &values)
     m_db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(table, values.keys().join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                   values.values());
+    // A fixture's row stands for one the program made, which took its id from the table's
+    // generator: the generator moves past it, so that the program's next id is free.
+    static const QHash<QString, QString> generatorOf = {
+        {QStringLiteral("CAST_D"), QStringLiteral("CAST_D_COUNTUP")},
+        {QStringLiteral("SETAI"), QStringLiteral("CAST_D_COUNTUP")},
+        {QStringLiteral("KANKEI_SETAI"), QStringLiteral("KIKAN_COUNTUP")},
+        {QStringLiteral("KANKEI_KIKAN"), QStringLiteral("STAFF_COUNTUP")},
+        {QStringLiteral("KANKEI_KIKAN_KOJIN"), QStringLiteral("STAFF_COUNTUP")},
+        {QStringLiteral("KIKANMEI"), QStringLiteral("KIKANMEI_COUNTUP")},
+    };
+    const QString generator = generatorOf.value(table);
+    if (generator.isEmpty())
+        return;
+    int id = 0;
+    // Persons and households share one series of ids.
+    const bool personIds = generator == QStringLiteral("CAST_D_COUNTUP");
+    for (const char *column : {"ID", "CAST_ID", "SETAI_ID"})
+        if (personIds || qstrcmp(column, "ID") == 0)
+            id = std::max(id, values.value(QLatin1String(column)).toInt());
+    const int now =
+        m_db->selectFirst(QStringLiteral("SELECT GEN_ID(%1, 0) AS V FROM RDB$DATABASE").arg(generator))->integer("V");
+    if (id > now)
+        m_db->selectFirst(QStringLiteral("SELECT GEN_ID(%1, %2) AS V FROM RDB$DATABASE").arg(generator).arg(id - now));
 }
