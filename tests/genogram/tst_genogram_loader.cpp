@@ -17,7 +17,7 @@ struct Household {
     Household() { t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}}); }
     int add(int code, int x, int y, QVariantMap more = {})
     {
-        const int id = t.db().nextSequenceValue("CAST_D_COUNTUP");
+        const int id = t.db().selectFirst("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM CAST_D")->integer("N");
         QVariantMap row{{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}};
         row.insert(more);
         t.insert("CAST_D", row);
