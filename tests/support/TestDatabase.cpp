@@ -12,9 +12,17 @@ namespace {
 
 // Creating a database file costs far more than copying one: each test process creates
 // one fresh database from the schema and copies it for every test.
-QString templateDatabase()
+QString templateDatabase(CaseDatabaseLayout layout)
 {
     static QTemporaryDir folder;
+    if (layout == CaseDatabaseLayout::Original) {
+        static const QString path = [] {
+            const QString file = folder.path() + QStringLiteral("/ORIGINAL.FDB");
+            createCaseDatabase(file, CaseDatabaseLayout::Original);
+            return file;
+        }();
+        return path;
+    }
     static const QString path = [] {
         const QString file = folder.path() + QStringLiteral("/TEMPLATE.FDB");
         createCaseDatabase(file);
@@ -30,14 +38,16 @@ TestDatabase::TestDatabase(Create create) : m_previousFolder(QDir::currentPath()
     if (!m_dir.isValid())
         throw DbError(QStringLiteral("no temporary folder"));
     QDir::setCurrent(m_dir.path());
-    if (create == Create::Yes) {
+    m_original = create == Create::OriginalLayout;
+    if (create != Create::NoDatabase) {
         QDir(m_dir.path()).mkdir(QStringLiteral("DB"));
-        if (!QFile::copy(templateDatabase(), file()))
+        if (!QFile::copy(templateDatabase(m_original ? CaseDatabaseLayout::Original : CaseDatabaseLayout::Newest),
+                         file()))
             throw DbError(QStringLiteral("cannot copy the template database"));
         QFile(file()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
     }
     m_db = std::make_unique<Database>();
-    m_db->setFile(file());
+    m_db->setFile(file(), m_original ? Database::Opening::AsIs : Database::Opening::UpgradeSchema);
 }
 
 TestDatabase::~TestDatabase()
@@ -57,16 +67,24 @@ void insertPersonRow(Database &db, int id, int householdId, int castSel, int x, 
 
 } // namespace
 
+int TestDatabase::newPersonId()
+{
+    // Copies before the versioned layout took the largest id + 1.
+    if (m_original)
+        return m_db->selectFirst(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM CAST_D"))->integer("N");
+    return m_db->nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
+}
+
 int TestDatabase::insertPerson(int householdId, int castSel, int x, int y, const QString &name)
 {
-    const int id = m_db->nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
+    const int id = newPersonId();
     insertPersonRow(*m_db, id, householdId, castSel, x, y, name);
     return id;
 }
 
 int TestDatabase::insertHousehold(const QString &name)
 {
-    const int id = m_db->nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
+    const int id = newPersonId();
     insertPersonRow(*m_db, id, id, 0, 380, 450, name);
     m_db->execute(QStringLiteral("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)"), {id, id, name});
     return id;
@@ -90,8 +108,9 @@ void TestDatabase::insert(const QString &table, const QVariantMap &values)
         {QStringLiteral("KANKEI_KIKAN_KOJIN"), QStringLiteral("STAFF_COUNTUP")},
         {QStringLiteral("KIKANMEI"), QStringLiteral("KIKANMEI_COUNTUP")},
     };
+    // Copies before the versioned layout left the generators alone.
     const QString generator = generatorOf.value(table);
-    if (generator.isEmpty())
+    if (generator.isEmpty() || m_original)
         return;
     int id = 0;
     // Persons and households share one series of ids.
