@@ -39,16 +39,24 @@ namespace {
 // Every row of the case tables, as text, to see that an upgrade left them all.
 QStringList everyRow(Database &db)
 {
+    const std::pair<const char *, const char *> tables[] = {
+        {"SETAI", "ID, SETAI_ID, NAME"},
+        {"CAST_D", "ID, CAST_ID, SETAI_ID, MAIN, NAME, DEL_FLAG"},
+        {"KANKEI_SETAI", "ID, SETAI_ID, CAST_ID_1, CAST_ID_2, SEL"},
+        {"KANKEI_KIKAN", "ID, SETAI_ID, KIKANMEI"},
+        {"KANKEI_KIKAN_KOJIN", "ID, CAST_ID, SETAI_ID, KIKANMEI"},
+        {"KIKANMEI", "ID, KIKANMEI"},
+        {"KIKAN", "ID, SETAI_ID, CAST_ID, NAME"},
+        {"SYSTEM_DATA", "ID, SEL, SEL1, SUB1, T_DATA1, CATEGORY"},
+    };
     QStringList rows;
-    for (const char *table : {"SETAI", "CAST_D", "KANKEI_SETAI", "KANKEI_KIKAN", "KANKEI_KIKAN_KOJIN", "KIKANMEI",
-                              "KIKAN", "SYSTEM_DATA"}) {
-        const auto records = db.select(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table));
-        for (const Record &row : records)
-            rows << QStringLiteral("%1 %2 %3 %4")
-                        .arg(table)
-                        .arg(row.integer("ID"))
-                        .arg(row.isNull("ID") ? QString() : QStringLiteral("x"))
-                        .arg(QString::number(records.size()));
+    for (const auto &[table, columns] : tables) {
+        QStringList joined;
+        for (const QString &column : QString::fromLatin1(columns).split(QStringLiteral(", ")))
+            joined << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(200)), '-')").arg(column);
+        for (const Record &row : db.select(QStringLiteral("SELECT %1 AS V FROM %2 ORDER BY ID")
+                                               .arg(joined.join(QStringLiteral(" || '|' || ")), table)))
+            rows << QString::fromLatin1(table) + u' ' + row.text("V");
     }
     return rows;
 }
@@ -365,6 +373,7 @@ void TestSchema::olderFileKeepsItsRowsAndIdsGoPastThem()
     TestDatabase t(TestDatabase::Create::OriginalLayout);
     fillTheOldWay(t);
     const QStringList before = everyRow(t.db());
+    QVERIFY(before.contains("CAST_D 2|2|1|0|人2|0"));
     QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), 0);
 
     t.reopen();
