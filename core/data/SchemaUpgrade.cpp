@@ -118,10 +118,11 @@ void SchemaUpgrade::runStep(const Step &step)
     } catch (const MessageError &e) {
         if (currentVersion() >= step.version)
             return;
-        throw DbError(QStringLiteral(
-                          "データベースを新しい形式に更新できませんでした（段階 %1）。ファイルは更新前のままです。\n%2")
-                          .arg(step.version)
-                          .arg(e.message()));
+        throw DbError(
+            QStringLiteral(
+                "データベースを新しい形式に更新できませんでした（段階 %1）。この段階の変更は保存していません。\n%2")
+                .arg(step.version)
+                .arg(e.message()));
     }
 }
 
