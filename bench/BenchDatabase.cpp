@@ -1,16 +1,14 @@
 #include "BenchDatabase.h"
 
-#include "data/DatabaseCreator.h"
-
 #include <QDate>
 #include <QDir>
 
-BenchDatabase::BenchDatabase()
+BenchDatabase::BenchDatabase(CaseDatabaseLayout layout)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("DB"));
-    const QString file = m_dir.path() + QStringLiteral("/DB/HARUNIRE.FDB");
-    createCaseDatabase(file);
-    m_db.setFile(file);
+    createCaseDatabase(file(), layout);
+    m_db.setFile(file(),
+                 layout == CaseDatabaseLayout::Original ? Database::Opening::AsIs : Database::Opening::UpgradeSchema);
 }
 
 void BenchDatabase::addHouseholds(int count)

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "data/Database.h"
+#include "data/DatabaseCreator.h"
 
 #include <QTemporaryDir>
 
 // A fresh case database (DB/HARUNIRE.FDB in a temporary folder) for one benchmark fixture.
 class BenchDatabase {
 public:
-    BenchDatabase();
+    // A file of the original layout is left as it is, as copies before the versioned
+    // layout wrote it.
+    explicit BenchDatabase(CaseDatabaseLayout layout = CaseDatabaseLayout::Newest);
     Database &db() { return m_db; }
     QString folder() const { return m_dir.path(); }
+    QString file() const { return m_dir.path() + QStringLiteral("/DB/HARUNIRE.FDB"); }
 
     // Adds households 1..count, each with its central person, in one statement.
     void addHouseholds(int count);

@@ -1,6 +1,9 @@
 -- The case database of Harunire: every table, generator, sequence, trigger and
 -- delivered settings row. harunire-initdb runs it statement by statement on a new
 -- database file; SET TERM changes the statement terminator as in isql.
+-- This is the layout every file started from; later changes are the numbered steps of
+-- core/data/SchemaUpgrade.cpp, which harunire-initdb runs right after this script and
+-- which opening an older file runs once.
 
 CREATE GENERATOR CAST_D_COUNTUP;
 CREATE GENERATOR SETAI_COUNTUP;

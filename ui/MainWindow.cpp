@@ -229,6 +229,10 @@ void MainWindow::loadStartSettings()
     // The list is the first database access; when it fails, the rest of start-up is skipped.
     if (!m_households->reload())
         return;
+    // What opening the file found (it was brought to the newest layout just now) is told
+    // once, at this start.
+    if (const QString notice = m_db.takeUpgradeNotice(); !notice.isEmpty())
+        m_ui.information(notice);
     guarded(m_ui, [&] { m_state.imageExt = Settings::imageExt(m_db); });
     backUpOncePerDay();
 }

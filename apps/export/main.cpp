@@ -97,6 +97,9 @@ int exportFiles(QCoreApplication &app)
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
         const QDateTime now = QDateTime::currentDateTime();
         const auto scene = EcomapLoader::loadScene(db, household, now);
+        // What opening the file found is told here, as the window would tell it.
+        if (const QString notice = db.takeUpgradeNotice(); !notice.isEmpty())
+            err << "harunire-export: " << notice << '\n';
         if (!scene) {
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;

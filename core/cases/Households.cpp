@@ -53,11 +53,11 @@ int create(Database &db, const NewHousehold &input, const QDate &today)
 
     int id = 0;
     try {
-        // One transaction, so that no person is ever left without its household; and an id
-        // free in both tables, since a deleted first person frees its CAST_D id while its
-        // household row stays.
+        // One transaction, so that no person is ever left without its household. The
+        // household takes its first person's id, from the series persons and households
+        // share: an id is never given twice, not even after its person was deleted.
         db.inTransaction([&] {
-            id = std::max(db.nextId(QStringLiteral("CAST_D")), db.nextId(QStringLiteral("SETAI")));
+            id = db.nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
             db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, MAIN, DEL_FLAG, SEX, "
                                       "B_DAY, CAST_SEL, PNT_X, PNT_Y) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?)"),
                        {id, id, id, input.name, input.kana, input.male ? QStringLiteral("男") : QStringLiteral("女"),

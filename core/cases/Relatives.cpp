@@ -328,7 +328,7 @@ Added add(Database &db, const Household &household, const NewMember &member)
         if (rule && rule->y)
             y = resolve(*rule->y, household, member.slot, count);
 
-        const int id = db.nextId(QStringLiteral("CAST_D"));
+        const int id = db.nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
         db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, NAME, KANA, SEX, B_DAY, CAST_SEL, PNT_X, "
                                   "PNT_Y, ZOKUGAR, BEKKYO_FLAG, RIKON_FLAG, SYOUSAIFUMEI_FLAG, NAME_DISP, SIBOU_FLAG) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0)"),
@@ -359,7 +359,7 @@ int addOtherRelated(Database &db, int householdId, int baseCastId, const QDate &
                                            {householdId}))
             occupied.emplace_back(row.integer("PNT_X"), row.integer("PNT_Y"));
         const QPoint spot = freeSpotForOtherRelated(occupied);
-        id = db.nextId(QStringLiteral("CAST_D"));
+        id = db.nextSequenceValue(QStringLiteral("CAST_D_COUNTUP"));
         db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, DATE_D, MAIN_ID, MAIN_POINT_X, "
                                   "MAIN_POINT_Y, PNT_X, PNT_Y, CAST_SEL, POINT_MOVE_FLAG, ZOKUGAR) "
                                   "VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?, -1, 1, ?)"),

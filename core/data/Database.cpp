@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "data/SchemaUpgrade.h"
 #include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -222,10 +224,11 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::setFile(const QString &path)
+void Database::setFile(const QString &path, Opening opening)
 {
     close();
     m_file = path;
+    m_opening = opening;
     QSqlDatabase::database(m_connectionName, false).setDatabaseName(path);
 }
 
@@ -251,6 +254,16 @@ QSqlDatabase Database::connection()
         throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
     // The engine has loaded by now and set its own handlers over ours.
     ShutdownSignals::takeBackFromEngine();
+    if (m_opening == Opening::UpgradeSchema) {
+        // Its statements find the connection open and come straight back here.
+        try {
+            m_upgradeNotice = SchemaUpgrade(*this).bringUpToDate().notice();
+        } catch (...) {
+            // Closed, the next statement tries again rather than work on an older layout.
+            db.close();
+            throw;
+        }
+    }
     return db;
 }
 
@@ -331,15 +344,11 @@ std::optional<Record> Database::selectFirst(const QString &sql, const QVariantLi
 
 void Database::execute(const QString &sql, const QVariantList &params) { run(sql, params).finish(); }
 
-int Database::nextId(const QString &table)
-{
-    // Table names come from the program, never from input; they cannot be bound.
-    const auto row = selectFirst(QStringLiteral("SELECT MAX(ID) AS MAX_ID FROM %1").arg(table));
-    return (row ? row->integer("MAX_ID") : 0) + 1;
-}
-
 int Database::nextSequenceValue(const QString &sequence)
 {
+    // Generator names come from the program, never from input; they cannot be bound.
     const auto row = selectFirst(QStringLiteral("SELECT NEXT VALUE FOR %1 AS NEXT_ID FROM RDB$DATABASE").arg(sequence));
     return row ? row->integer("NEXT_ID") : 0;
 }
+
+QString Database::takeUpgradeNotice() { return std::exchange(m_upgradeNotice, QString()); }

@@ -61,8 +61,13 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // How a file is treated when the connection opens.
+    enum class Opening {
+        UpgradeSchema, // brought to the newest layout first (SchemaUpgrade)
+        AsIs,          // left as it is: for making a file's tables
+    };
     // Points the connection at a database file; the connection opens on the first query.
-    void setFile(const QString &path);
+    void setFile(const QString &path, Opening opening = Opening::UpgradeSchema);
     QString file() const { return m_file; }
     void close();
 
@@ -71,9 +76,13 @@ public:
     // Runs a statement that returns no rows.
     void execute(const QString &sql, const QVariantList &params = {});
 
-    // New ids as the data model makes them.
-    int nextId(const QString &table);               // largest ID + 1; 1 for an empty table
-    int nextSequenceValue(const QString &sequence); // NEXT VALUE FOR the sequence
+    // A new id: NEXT VALUE FOR the generator (sequence). Every new row's id comes from one,
+    // so that no id is handed out twice, not after a deletion nor to two writers at once.
+    int nextSequenceValue(const QString &sequence);
+
+    // What the upgrade on opening found that the person should hear of, in Japanese; given
+    // once, then empty.
+    QString takeUpgradeNotice();
 
     // How many changes (statements other than reads, or groups holding one) have been
     // committed through this module: equal counts mean nothing was written in between.
@@ -108,6 +117,8 @@ private:
 
     QString m_connectionName;
     QString m_file;
+    Opening m_opening = Opening::UpgradeSchema;
+    QString m_upgradeNotice;
     bool m_inTransaction = false;
     bool m_changedInTransaction = false;
     quint64 m_committedChanges = 0;

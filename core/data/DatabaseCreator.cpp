@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/EngineStatus.h"
+#include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
 #include "system/PrivateFiles.h"
 
@@ -41,7 +42,7 @@ void createEmptyFile(const QString &path)
 
 } // namespace
 
-void createCaseDatabase(const QString &path)
+void createCaseDatabase(const QString &path, CaseDatabaseLayout layout)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (QFileInfo::exists(absolute))
@@ -56,9 +57,11 @@ void createCaseDatabase(const QString &path)
     PrivateFiles::makeOwnerOnly(absolute);
     try {
         Database db;
-        db.setFile(absolute);
+        db.setFile(absolute, Database::Opening::AsIs);
         for (const QString &statement : splitSqlScript(schema))
             db.execute(statement);
+        if (layout == CaseDatabaseLayout::Newest)
+            SchemaUpgrade(db).bringUpToDate();
     } catch (...) {
         // A half-made database would later pass for a real one.
         QFile::remove(absolute);

@@ -37,7 +37,7 @@ void ensureAgency(Database &db, const QString &name)
 {
     if (!agency(db, name))
         db.execute(QStringLiteral("INSERT INTO KIKANMEI (ID, KIKANMEI) VALUES (?, ?)"),
-                   {db.nextId(QStringLiteral("KIKANMEI")), name});
+                   {db.nextSequenceValue(QStringLiteral("KIKANMEI_COUNTUP")), name});
 }
 
 void removeLink(Database &db, Owner owner, const QString &name)
@@ -142,7 +142,7 @@ void commitHouseholdRow(Database &db, int householdId, const QString &former, co
             const QPoint spot = newLinkPosition(db, householdId, name);
             db.execute(QStringLiteral("INSERT INTO KANKEI_KIKAN (ID, SETAI_ID, KIKANMEI, SEL, POS_X, POS_Y) "
                                       "VALUES (?, ?, ?, 1, ?, ?)"),
-                       {db.nextId(QStringLiteral("KANKEI_KIKAN")), householdId, name, spot.x(), spot.y()});
+                       {db.nextSequenceValue(QStringLiteral("STAFF_COUNTUP")), householdId, name, spot.x(), spot.y()});
         }
         ensureAgency(db, name);
     });
@@ -169,7 +169,7 @@ void commitPersonRow(Database &db, int householdId, int castId, int row, const Q
             db.execute(
                 QStringLiteral("INSERT INTO KANKEI_KIKAN_KOJIN (ID, CAST_ID, SETAI_ID, KIKANMEI, POS_X, POS_Y) "
                                "VALUES (?, ?, ?, ?, ?, ?)"),
-                {db.nextId(QStringLiteral("KANKEI_KIKAN_KOJIN")), castId, householdId, name, spot.x(), spot.y()});
+                {db.nextSequenceValue(QStringLiteral("STAFF_COUNTUP")), castId, householdId, name, spot.x(), spot.y()});
         }
         ensureAgency(db, name);
     });

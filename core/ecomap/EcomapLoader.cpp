@@ -1,5 +1,6 @@
 #include "ecomap/EcomapLoader.h"
 
+#include "cases/HouseholdContents.h"
 #include "data/Database.h"
 #include "genogram/GenogramLoader.h"
 
@@ -55,15 +56,15 @@ std::optional<EcomapScene> loadScene(Database &db, int householdId, const QDateT
             scene->agencies.push_back({row.text("KIKANMEI"), QPoint(row.integer("POS_X"), row.integer("POS_Y")),
                                        row.integer("SEL"), EcomapCanvas::Centre, true});
         // Person lines start at the middle of the symbol as stored, whatever the genogram
-        // made of the position.
-        for (const Record &row :
-             db.select(QStringLiteral("SELECT k.KIKANMEI, k.SEL, k.POS_X, k.POS_Y, c.PNT_X, c.PNT_Y FROM CAST_D c "
-                                      "JOIN KANKEI_KIKAN_KOJIN k ON k.CAST_ID = c.ID WHERE c.SETAI_ID = ? "
-                                      "ORDER BY c.ID, k.ID"),
-                       {householdId})) {
-            const QPoint anchor = EcomapCanvas::Origin + QPoint(row.integer("PNT_X"), row.integer("PNT_Y") + 25);
-            scene->agencies.push_back({row.text("KIKANMEI"), QPoint(row.integer("POS_X"), row.integer("POS_Y")),
-                                       row.integer("SEL"), anchor, false});
+        // made of the position. The links are the household's by the rule the report uses.
+        const HouseholdContents contents = HouseholdContents::read(db, householdId);
+        for (size_t i = 0; i < contents.persons().size(); ++i) {
+            const Record &person = contents.persons()[i];
+            const QPoint anchor = EcomapCanvas::Origin + QPoint(person.integer("PNT_X"), person.integer("PNT_Y") + 25);
+            for (const Record *link : contents.linksOf(i))
+                scene->agencies.push_back({link->text("KIKANMEI"),
+                                           QPoint(link->integer("POS_X"), link->integer("POS_Y")), link->integer("SEL"),
+                                           anchor, false});
         }
     });
     return scene;
@@ -83,9 +84,8 @@ QStringList agencyList(Database &db, int householdId)
     for (const Record &row :
          db.select(QStringLiteral("SELECT KIKANMEI FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID"), {householdId}))
         add(row.text("KIKANMEI"), -1);
-    for (const Record &row :
-         db.select(QStringLiteral("SELECT KIKANMEI, CAST_ID FROM KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ? ORDER BY ID"),
-                   {householdId}))
+    const HouseholdContents contents = HouseholdContents::read(db, householdId);
+    for (const Record &row : contents.personLinks())
         add(row.text("KIKANMEI"), row.integer("CAST_ID"));
     return lines;
 }

@@ -1,5 +1,6 @@
 #include "genogram/GenogramLoader.h"
 
+#include "cases/HouseholdContents.h"
 #include "data/Database.h"
 #include "dates/Age.h"
 #include "genogram/RelationshipCodes.h"
@@ -169,13 +170,11 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, co
     };
     QHash<int, Stored> stored;
 
-    const auto rows = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME_DISP, RIKON_FLAG, BEKKYO_FLAG, SIBOU_FLAG, "
-                                               "SYOUSAIFUMEI_FLAG, TYUSYAKU, SEX, CAST_SEL, PNT_X, PNT_Y, "
-                                               "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2, SINKEN, B_DAY, NAME, ZOKUGAR "
-                                               "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
-                                {householdId});
+    const HouseholdContents contents = HouseholdContents::read(db, householdId);
+    const auto &rows = contents.persons();
     data.persons.reserve(rows.size());
-    for (const Record &row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Record &row = rows[i];
         DrawnPerson p = toDispData(row, now);
         p.penColour = penColorOf(p.code);
         const int storedY = row.integer("PNT_Y");
@@ -184,16 +183,16 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, co
             applyRowRule(data.rowY, *group, storedY);
         p.y = alignRows && group ? data.rowY[size_t(group->rowClass)] : storedY;
         widen(data.extent, p.x, p.y);
-        stored.insert(p.rowId, Stored{!row.isNull("PNT_X"), QPoint(p.x, storedY)});
+        // A number two persons share stays with the first of them, as its lines do.
+        if (contents.holderOf(p.castId) == int(i))
+            stored.insert(p.rowId, Stored{!row.isNull("PNT_X"), QPoint(p.x, storedY)});
         data.members.push_back({row.text("NAME"), row.text("ZOKUGAR"), p.rowId});
         data.persons.push_back(std::move(p));
     }
 
-    // Relation rows are made with the household's id, and both persons must belong to it.
-    const auto relations =
-        db.select(QStringLiteral("SELECT CAST_ID_1, CAST_ID_2, SEL FROM KANKEI_SETAI WHERE SETAI_ID = ? ORDER BY ID"),
-                  {householdId});
-    for (const Record &relation : relations) {
+    // Lines are the household's by the rule every output shares: stored under its id, between
+    // two of its persons.
+    for (const Record &relation : contents.relationLines()) {
         const int firstId = relation.integer("CAST_ID_1");
         const auto first = stored.find(firstId);
         if (first == stored.end() || !first->hasX)

@@ -2,6 +2,7 @@
 
 #include "Encoding.h"
 
+#include "cases/HouseholdContents.h"
 #include "data/Database.h"
 #include "dates/Age.h"
 
@@ -32,41 +33,24 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
                     {Kind::HouseholdAgency, {QString(), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
         }
 
-        const auto persons = db.select(QStringLiteral("SELECT CAST_ID, MAIN, NAME, ZOKUGAR, SEX, B_DAY, TYUSYAKU "
-                                                      "FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
-                                       {householdId});
-        // Each person's agency links and relation lines, read once for the whole household
-        // and handed out by person (a query per person made the report four times slower).
-        QHash<int, std::vector<Record>> linksOf;
-        for (Record &link :
-             db.select(QStringLiteral("SELECT CAST_ID, KIKANMEI, SEL FROM KANKEI_KIKAN_KOJIN WHERE CAST_ID "
-                                      "IN (SELECT CAST_ID FROM CAST_D WHERE SETAI_ID = ?) ORDER BY ID"),
-                       {householdId}))
-            linksOf[link.integer("CAST_ID")].push_back(std::move(link));
-        QHash<int, std::vector<Record>> relationsOf;
-        for (Record &relation :
-             db.select(QStringLiteral("SELECT CAST_ID_1, KANKEISYA, SEL FROM KANKEI_SETAI WHERE CAST_ID_1 "
-                                      "IN (SELECT CAST_ID FROM CAST_D WHERE SETAI_ID = ?) ORDER BY ID"),
-                       {householdId}))
-            relationsOf[relation.integer("CAST_ID_1")].push_back(std::move(relation));
-
-        const bool personLinks =
-            db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ?"),
-                           {householdId})
-                .has_value();
-        if (personLinks) {
+        // Persons, their links and their lines by the rule the drawings share.
+        const HouseholdContents contents = HouseholdContents::read(db, householdId);
+        const auto &persons = contents.persons();
+        if (!contents.personLinks().empty()) {
             lines.push_back({Kind::PersonAgencyHeader,
                              {QStringLiteral("個人との関係機関"), QStringLiteral("名称"), QStringLiteral("関係")}});
-            for (const Record &person : persons)
-                for (const Record &link : linksOf.value(person.integer("CAST_ID")))
-                    lines.push_back({Kind::PersonAgency,
-                                     {person.text("NAME"), link.text("KIKANMEI"), relationName(link.integer("SEL"))}});
+            for (size_t i = 0; i < persons.size(); ++i)
+                for (const Record *link : contents.linksOf(i))
+                    lines.push_back(
+                        {Kind::PersonAgency,
+                         {persons[i].text("NAME"), link->text("KIKANMEI"), relationName(link->integer("SEL"))}});
         }
 
         lines.push_back({Kind::PersonHeader,
                          {QStringLiteral("氏名"), QStringLiteral("性別"), QStringLiteral("生年月日"),
                           QStringLiteral("年齢"), QStringLiteral("注釈")}});
-        for (const Record &person : persons) {
+        for (size_t i = 0; i < persons.size(); ++i) {
+            const Record &person = persons[i];
             const QString name = (person.integer("MAIN") == 1 ? QStringLiteral("※") : QString()) + person.text("NAME") +
                                  u'(' + person.text("ZOKUGAR") + u')';
             const QDate birthDay = person.date("B_DAY");
@@ -74,9 +58,9 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
             lines.push_back({Kind::Person,
                              {name, person.text("SEX"), birthDay.toString(QStringLiteral("yyyy/MM/dd")),
                               age < 0 ? QString() : QString::number(age), person.text("TYUSYAKU")}});
-            for (const Record &relation : relationsOf.value(person.integer("CAST_ID")))
+            for (const Record *relation : contents.linesFrom(i))
                 lines.push_back({Kind::RelationLine,
-                                 {QString(), relation.text("KANKEISYA"), relationName(relation.integer("SEL"))}});
+                                 {QString(), relation->text("KANKEISYA"), relationName(relation->integer("SEL"))}});
         }
     });
     return lines;

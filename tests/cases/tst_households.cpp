@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 #include "cases/Households.h"
+#include "cases/Members.h"
+#include "cases/Relatives.h"
 
 #include <QTest>
 
@@ -134,13 +136,22 @@ void TestHouseholds::deletedHouseholdIsHiddenButKept()
     QCOMPARE(Households::list(t.db()).size(), size_t(1));
 }
 
+// Regression: ids were the largest in use + 1, so a deleted person's id went to the next
+// household, which then inherited the agency rows still kept under that id.
 void TestHouseholds::householdIdSurvivesLaterPersons()
 {
     TestDatabase t;
     const int id = Households::create(t.db(), input(QStringLiteral("山田")), Today);
-    const int other = t.insertPerson(id, 100, 263, 260, QStringLiteral("父"));
-    t.db().execute(QStringLiteral("DELETE FROM CAST_D WHERE ID = ?"), {other});
-    QCOMPARE(Households::create(t.db(), input(QStringLiteral("佐藤")), Today), other);
+    const int other = Relatives::addOtherRelated(t.db(), id, id, Today);
+    t.db().execute(QStringLiteral("INSERT INTO KIKAN (ID, SETAI_ID, CAST_ID, NAME) VALUES (1, ?, ?, '病院')"),
+                   {id, other});
+    Members::remove(t.db(), other);
+
+    const int next = Households::create(t.db(), input(QStringLiteral("佐藤")), Today);
+    QVERIFY2(next > other, qPrintable(QStringLiteral("%1 after %2").arg(next).arg(other)));
+    // Persons added later do not take it either.
+    QVERIFY(Relatives::addOtherRelated(t.db(), next, next, Today) > next);
+    QCOMPARE(t.db().select(QStringLiteral("SELECT ID FROM CAST_D WHERE ID = ?"), {other}).size(), size_t(0));
     QCOMPARE(t.db().selectFirst(QStringLiteral("SELECT SETAI_ID FROM SETAI WHERE ID = ?"), {id})->integer("SETAI_ID"),
              id);
 }

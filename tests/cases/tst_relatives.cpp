@@ -26,7 +26,7 @@ struct Family {
     }
     int person(int code, int x, int y)
     {
-        const int id = t.db().nextId("CAST_D");
+        const int id = t.db().selectFirst("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM CAST_D")->integer("N");
         t.insert("CAST_D",
                  {{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}});
         return id;

@@ -186,7 +186,7 @@ void TestBackup::onlyCommittedWritesCountAsChanges()
     Database &db = t.db();
     const quint64 start = db.committedChanges();
     db.select("SELECT ID FROM SETAI");
-    db.nextId("SETAI");
+    db.nextSequenceValue("CAST_D_COUNTUP");
     db.inTransaction([&] { db.select("SELECT ID FROM SETAI"); });
     try {
         db.inTransaction([&] {

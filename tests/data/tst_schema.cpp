@@ -1,6 +1,11 @@
 #include "TestDatabase.h"
+#include "cases/Households.h"
+#include "cases/Members.h"
+#include "cases/Relatives.h"
 #include "data/DatabaseCreator.h"
+#include "data/SchemaUpgrade.h"
 #include "data/SqlScript.h"
+#include "ecomap/AgencyLinks.h"
 
 #include <QFile>
 #include <QProcess>
@@ -22,7 +27,79 @@ private slots:
     void transactionsCommitOrRollBackTogether();
     void scriptSplitterHonoursTerminatorAndQuotes();
     void initdbRefusesExistingFile();
+    void newFileIsAtTheNewestLayout();
+    void olderFileKeepsItsRowsAndIdsGoPastThem();
+    void upgradeRunsOnce();
+    void failedStepLeavesTheFileAsThatStepFoundIt();
+    void sharedCastIdsAreToldOnceAndLeftAsTheyAre();
 };
+
+namespace {
+
+// Every row of the case tables, as text, to see that an upgrade left them all.
+QStringList everyRow(Database &db)
+{
+    const std::pair<const char *, const char *> tables[] = {
+        {"SETAI", "ID, SETAI_ID, NAME"},
+        {"CAST_D", "ID, CAST_ID, SETAI_ID, MAIN, NAME, DEL_FLAG"},
+        {"KANKEI_SETAI", "ID, SETAI_ID, CAST_ID_1, CAST_ID_2, SEL"},
+        {"KANKEI_KIKAN", "ID, SETAI_ID, KIKANMEI"},
+        {"KANKEI_KIKAN_KOJIN", "ID, CAST_ID, SETAI_ID, KIKANMEI"},
+        {"KIKANMEI", "ID, KIKANMEI"},
+        {"KIKAN", "ID, SETAI_ID, CAST_ID, NAME"},
+        {"SYSTEM_DATA", "ID, SEL, SEL1, SUB1, T_DATA1, CATEGORY"},
+    };
+    QStringList rows;
+    for (const auto &[table, columns] : tables) {
+        QStringList joined;
+        for (const QString &column : QString::fromLatin1(columns).split(QStringLiteral(", ")))
+            joined << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(200)), '-')").arg(column);
+        for (const Record &row : db.select(QStringLiteral("SELECT %1 AS V FROM %2 ORDER BY ID")
+                                               .arg(joined.join(QStringLiteral(" || '|' || ")), table)))
+            rows << QString::fromLatin1(table) + u' ' + row.text("V");
+    }
+    return rows;
+}
+
+QStringList versionRows(Database &db)
+{
+    QStringList rows;
+    for (const Record &row : db.select(QStringLiteral("SELECT VERSION, UPGRADED_AT, NOTE FROM SCHEMA_VERSION ORDER BY "
+                                                      "VERSION")))
+        rows << QStringLiteral("%1 %2 %3").arg(row.integer("VERSION")).arg(row.text("UPGRADED_AT"), row.text("NOTE"));
+    return rows;
+}
+
+bool hasUniqueCastIdIndex(Database &db)
+{
+    return db
+        .selectFirst(QStringLiteral("SELECT 1 AS X FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CAST_D_CAST_ID' AND "
+                                    "RDB$UNIQUE_FLAG = 1"))
+        .has_value();
+}
+
+// Two households as a copy before the versioned layout left them: ids were the largest +
+// 1, and person 6 of household 5 was deleted while an agency row still names it.
+void fillTheOldWay(TestDatabase &t)
+{
+    t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}});
+    t.insert("SETAI", {{"ID", 5}, {"SETAI_ID", 5}, {"NAME", "佐藤"}});
+    for (const auto &[id, household] : {std::pair{1, 1}, {2, 1}, {5, 5}})
+        t.insert("CAST_D", {{"ID", id},
+                            {"CAST_ID", id},
+                            {"SETAI_ID", household},
+                            {"MAIN", id == household ? 1 : 0},
+                            {"NAME", QStringLiteral("人%1").arg(id)},
+                            {"DEL_FLAG", 0}});
+    t.insert("KIKAN", {{"ID", 1}, {"SETAI_ID", 5}, {"CAST_ID", 6}, {"NAME", "病院"}});
+    t.insert("KANKEI_SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"CAST_ID_1", 1}, {"CAST_ID_2", 2}, {"SEL", 1}});
+    t.insert("KANKEI_SETAI", {{"ID", 2}, {"SETAI_ID", 1}, {"CAST_ID_1", 2}, {"CAST_ID_2", 1}, {"SEL", 2}});
+    t.insert("KANKEI_KIKAN", {{"ID", 3}, {"SETAI_ID", 1}, {"KIKANMEI", "市役所"}});
+    t.insert("KANKEI_KIKAN_KOJIN", {{"ID", 7}, {"CAST_ID", 2}, {"SETAI_ID", 1}, {"KIKANMEI", "学校"}});
+    t.insert("KIKANMEI", {{"ID", 4}, {"KIKANMEI", "市役所"}});
+}
+
+} // namespace
 
 void TestSchema::everyTableTakesRowsOfItsTypes_data()
 {
@@ -126,7 +203,7 @@ void TestSchema::sequenceAndDeliveredRows()
     const int next = db.nextSequenceValue(QStringLiteral("SYSTEM_DATA"));
     QCOMPARE(next, largest + 1);
     QCOMPARE(db.nextSequenceValue(QStringLiteral("SYSTEM_DATA")), next + 1);
-    QCOMPARE(db.nextId(QStringLiteral("CAST_D")), 1);
+    QCOMPARE(db.nextSequenceValue(QStringLiteral("CAST_D_COUNTUP")), 1);
 }
 
 void TestSchema::nullsReadAsZeroAndEmpty()
@@ -277,6 +354,108 @@ void TestSchema::numbersOutsideTheirColumnAreRefused()
     QCOMPARE(row->integer("MAIN_ID"), 0);
     QCOMPARE(QPoint(row->integer("PNT_X"), row->integer("PNT_Y")), QPoint(380, 450));
     QCOMPARE(row->integer("SETAI_ID"), 1);
+}
+
+void TestSchema::newFileIsAtTheNewestLayout()
+{
+    TestDatabase t;
+    QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), SchemaUpgrade::newestVersion());
+    QCOMPARE(t.db().select(QStringLiteral("SELECT VERSION FROM SCHEMA_VERSION")).size(),
+             size_t(SchemaUpgrade::newestVersion()));
+    QVERIFY(hasUniqueCastIdIndex(t.db()));
+    QCOMPARE(t.db().takeUpgradeNotice(), QString());
+}
+
+// Regression: ids were the largest in use + 1, which gave a deleted person's id (and the rows
+// still naming it) to the next person and the same id to two writers.
+void TestSchema::olderFileKeepsItsRowsAndIdsGoPastThem()
+{
+    TestDatabase t(TestDatabase::Create::OriginalLayout);
+    fillTheOldWay(t);
+    const QStringList before = everyRow(t.db());
+    QVERIFY(before.contains("CAST_D 2|2|1|0|人2|0"));
+    QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), 0);
+
+    t.reopen();
+    Database &db = t.db();
+    QCOMPARE(everyRow(db), before);
+    QCOMPARE(SchemaUpgrade(db).currentVersion(), SchemaUpgrade::newestVersion());
+    QVERIFY(hasUniqueCastIdIndex(db));
+
+    const QDate today(2026, 12, 12);
+    // Past person 6, whom an agency row still names.
+    QCOMPARE(Households::create(db, NewHousehold{"鈴木", "スズキ", true, {}, false}, today), 7);
+    QCOMPARE(Relatives::addOtherRelated(db, 1, 1, today), 8);
+    // Household and person links share one series.
+    AgencyLinks::commitHouseholdRow(db, 5, {}, "病院", {});
+    QCOMPARE(db.selectFirst("SELECT ID FROM KANKEI_KIKAN WHERE KIKANMEI = '病院'")->integer("ID"), 8);
+    QCOMPARE(db.selectFirst("SELECT ID FROM KIKANMEI WHERE KIKANMEI = '病院'")->integer("ID"), 5);
+    Members::setRelation(db, 5, 5, 7, 0, "鈴木");
+    QCOMPARE(db.selectFirst("SELECT ID FROM KANKEI_SETAI WHERE SETAI_ID = 5")->integer("ID"), 3);
+    // Two connections on one file never get the same id.
+    Database second;
+    second.setFile(t.file());
+    QCOMPARE(second.nextSequenceValue("CAST_D_COUNTUP"), 9);
+    QCOMPARE(db.nextSequenceValue("CAST_D_COUNTUP"), 10);
+}
+
+void TestSchema::upgradeRunsOnce()
+{
+    TestDatabase t(TestDatabase::Create::OriginalLayout);
+    fillTheOldWay(t);
+    t.reopen();
+    const QStringList versions = versionRows(t.db());
+    QCOMPARE(versions.size(), SchemaUpgrade::newestVersion());
+    // A row written past the generator by hand would move it on a second run.
+    t.db().execute("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID) VALUES (100, 100, 5)");
+    t.reopen();
+    QCOMPARE(versionRows(t.db()), versions);
+    QCOMPARE(t.db().nextSequenceValue("CAST_D_COUNTUP"), 7);
+}
+
+void TestSchema::failedStepLeavesTheFileAsThatStepFoundIt()
+{
+    TestDatabase t(TestDatabase::Create::OriginalLayout);
+    fillTheOldWay(t);
+    // An index of that name keeps the unique one from being made.
+    t.db().execute("CREATE INDEX CAST_D_CAST_ID ON CAST_D (SETAI_ID)");
+    const QStringList before = everyRow(t.db());
+    t.reopen();
+    try {
+        t.db().select("SELECT ID FROM SETAI");
+        QFAIL("a file the upgrade could not finish was opened");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains("データベースを新しい形式に更新できませんでした"), qPrintable(e.message()));
+    }
+    // The first step stands; the failed one left nothing, and is tried at the next opening.
+    t.db().setFile(t.file(), Database::Opening::AsIs);
+    QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), 1);
+    QCOMPARE(everyRow(t.db()), before);
+    QVERIFY(!hasUniqueCastIdIndex(t.db()));
+    t.db().execute("DROP INDEX CAST_D_CAST_ID");
+    t.reopen();
+    QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), SchemaUpgrade::newestVersion());
+    QVERIFY(hasUniqueCastIdIndex(t.db()));
+}
+
+void TestSchema::sharedCastIdsAreToldOnceAndLeftAsTheyAre()
+{
+    TestDatabase t(TestDatabase::Create::OriginalLayout);
+    fillTheOldWay(t);
+    t.insert("CAST_D", {{"ID", 3}, {"CAST_ID", 2}, {"SETAI_ID", 1}});
+    t.insert("CAST_D", {{"ID", 4}, {"CAST_ID", 5}, {"SETAI_ID", 5}});
+    const QStringList before = everyRow(t.db());
+    t.reopen();
+    QCOMPARE(everyRow(t.db()), before);
+    const QString notice = t.db().takeUpgradeNotice();
+    QVERIFY2(notice.contains("人物番号（CAST_ID）が重複しています: 2, 5"), qPrintable(notice));
+    QCOMPARE(t.db().takeUpgradeNotice(), QString());
+    QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), SchemaUpgrade::newestVersion());
+    QVERIFY(!hasUniqueCastIdIndex(t.db()));
+    QVERIFY(versionRows(t.db()).last().endsWith("2, 5"));
+    t.reopen();
+    t.db().select("SELECT ID FROM SETAI");
+    QCOMPARE(t.db().takeUpgradeNotice(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

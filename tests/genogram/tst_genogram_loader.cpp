@@ -2,8 +2,10 @@
 #include "cases/Members.h"
 #include "dates/Age.h"
 #include "dates/JapaneseEra.h"
+#include "ecomap/EcomapLoader.h"
 #include "genogram/GenogramEditing.h"
 #include "genogram/GenogramLoader.h"
+#include "output/CsvReport.h"
 
 #include <QTest>
 
@@ -17,7 +19,7 @@ struct Household {
     Household() { t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}, {"DATE_D", QDate(2026, 12, 12)}}); }
     int add(int code, int x, int y, QVariantMap more = {})
     {
-        const int id = t.db().nextId("CAST_D");
+        const int id = t.db().selectFirst("SELECT COALESCE(MAX(ID), 0) + 1 AS N FROM CAST_D")->integer("N");
         QVariantMap row{{"ID", id}, {"CAST_ID", id}, {"SETAI_ID", 1}, {"CAST_SEL", code}, {"PNT_X", x}, {"PNT_Y", y}};
         row.insert(more);
         t.insert("CAST_D", row);
@@ -38,6 +40,7 @@ class TestGenogramLoader : public QObject {
     Q_OBJECT
 private slots:
     void loadsEveryPersonAsTheDrawingsSeeIt();
+    void reportAndDrawingsShowTheSameRows();
     void ageCountsYearsOf36525Days_data();
     void ageCountsYearsOf36525Days();
     void rowAlignment_data();
@@ -252,6 +255,95 @@ void TestGenogramLoader::memberListItemsAndUnknownHousehold()
     QCOMPARE(members[1].castId, 2);
     QCOMPARE(h.load().registDate, QDate(2026, 12, 12));
     QVERIFY(!GenogramLoader::loadScene(h.t.db(), 77, Now).has_value());
+}
+
+// Regression: the ecomap matched a person's links by CAST_D.ID and the report by CAST_ID,
+// the report listed lines stored under another household, and persons sharing a CAST_ID got
+// each other's lines. On a file from before the number was kept unique, the report and the
+// two drawings now show the same lines and links.
+void TestGenogramLoader::reportAndDrawingsShowTheSameRows()
+{
+    TestDatabase t(TestDatabase::Create::OriginalLayout);
+    t.insert("SETAI", {{"ID", 1}, {"SETAI_ID", 1}, {"NAME", "山田"}});
+    t.insert("SETAI", {{"ID", 10}, {"SETAI_ID", 10}, {"NAME", "佐藤"}});
+    struct Person {
+        int id, castId, household;
+        const char *name;
+        QPoint at;
+    };
+    // 次郎 shares 花子's number in the household; 三郎 shares 太郎's in another one.
+    for (const Person &p :
+         {Person{1, 1, 1, "太郎", {380, 450}}, Person{2, 2, 1, "花子", {263, 260}}, Person{3, 2, 1, "次郎", {500, 260}},
+          Person{10, 10, 10, "一郎", {380, 450}}, Person{11, 1, 10, "三郎", {263, 260}}})
+        t.insert("CAST_D", {{"ID", p.id},
+                            {"CAST_ID", p.castId},
+                            {"SETAI_ID", p.household},
+                            {"NAME", p.name},
+                            {"NAME_DISP", 1},
+                            {"CAST_SEL", p.id == p.household ? 0 : 100},
+                            {"PNT_X", p.at.x()},
+                            {"PNT_Y", p.at.y()},
+                            {"MAIN", p.id == p.household ? 1 : 0}});
+    const auto line = [&](int id, int household, int from, int to, int sel) {
+        t.insert("KANKEI_SETAI", {{"ID", id},
+                                  {"SETAI_ID", household},
+                                  {"CAST_ID_1", from},
+                                  {"CAST_ID_2", to},
+                                  {"SEL", sel},
+                                  {"KANKEISYA", QString::number(id)}});
+    };
+    line(1, 1, 1, 2, 1);
+    line(2, 10, 1, 2, 2);  // under the other household, naming this one's persons
+    line(3, 10, 1, 10, 3); // 三郎's, by the number he shares with 太郎
+    line(4, 1, 2, 1, 4);
+    const auto link = [&](int id, int household, int castId, const char *name) {
+        t.insert("KANKEI_KIKAN_KOJIN", {{"ID", id},
+                                        {"SETAI_ID", household},
+                                        {"CAST_ID", castId},
+                                        {"KIKANMEI", name},
+                                        {"SEL", 1},
+                                        {"POS_X", 900},
+                                        {"POS_Y", 100}});
+    };
+    link(1, 1, 2, "学校");
+    link(2, 10, 1, "病院");  // 三郎's
+    link(3, 1, 3, "保育所"); // names 次郎's row ID, not a person number
+    t.reopen();
+
+    const QDateTime now(QDate(2026, 12, 12), QTime(10, 0));
+    QStringList report;
+    QString person;
+    for (const CsvReport::Line &row : CsvReport::build(t.db(), 1, now)) {
+        if (row.kind == CsvReport::Kind::Person)
+            person = row.fields[0].section(u'(', 0, 0).remove(u'※');
+        else if (row.kind == CsvReport::Kind::RelationLine)
+            report << person + ": line " + row.fields[1];
+        else if (row.kind == CsvReport::Kind::PersonAgency)
+            report << row.fields[0] + ": " + row.fields[1];
+    }
+    QVERIFY(t.db().takeUpgradeNotice().contains("1, 2"));
+
+    const auto scene = EcomapLoader::loadScene(t.db(), 1, now);
+    QVERIFY(scene);
+    QHash<QPoint, QString> at;
+    for (const DrawnPerson &p : scene->family.persons)
+        if (!at.contains(QPoint(p.x, p.y)))
+            at.insert(QPoint(p.x, p.y), p.name);
+    QStringList drawn;
+    for (const DrawnPerson &p : scene->family.persons)
+        for (const RelationLine &r : scene->family.relations)
+            if (r.first == QPoint(p.x, p.y))
+                for (const Record &row : t.db().select("SELECT KANKEISYA FROM KANKEI_SETAI WHERE SEL = ?", {r.sel}))
+                    drawn << p.name + ": line " + row.text("KANKEISYA");
+    for (const DrawnAgency &agency : scene->agencies)
+        if (!agency.ofHousehold)
+            drawn << at.value(agency.anchor - EcomapCanvas::Origin - QPoint(0, 25)) + ": " + agency.name;
+    report.sort();
+    drawn.sort();
+    QCOMPARE(report, drawn);
+    QStringList expected{"太郎: line 1", "花子: line 4", "花子: 学校"};
+    expected.sort();
+    QCOMPARE(report, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGenogramLoader)

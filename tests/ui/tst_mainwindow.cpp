@@ -61,6 +61,7 @@ private slots:
     void layoutAtStart();
     void startsWithoutDatabaseFolder();
     void startsWhileAnotherProcessHoldsTheDatabase();
+    void tellsOnceOfSharedPersonNumbersInAnOlderFile();
     void readsPictureFormatAtStart_data();
     void readsPictureFormatAtStart();
     void createsHouseholdsThroughThePanel();
@@ -158,6 +159,21 @@ void TestMainWindow::startsWhileAnotherProcessHoldsTheDatabase()
 
     holder.closeWriteChannel();
     QVERIFY(holder.waitForFinished());
+}
+
+void TestMainWindow::tellsOnceOfSharedPersonNumbersInAnOlderFile()
+{
+    Harness h(TestDatabase::Create::OriginalLayout);
+    h.t.insertHousehold(QStringLiteral("山田"));
+    h.t.insert("CAST_D", {{"ID", 2}, {"CAST_ID", 1}, {"SETAI_ID", 1}, {"NAME", "花子"}});
+    h.show();
+    QCOMPARE(h.ui.errors, QStringList());
+    QCOMPARE(h.ui.informations.size(), 1);
+    QVERIFY2(h.ui.informations.front().contains("人物番号（CAST_ID）が重複しています: 1"),
+             qPrintable(h.ui.informations.front()));
+    QCOMPARE(h.households()->count(), 1);
+    h.chooseHousehold(0);
+    QCOMPARE(h.ui.informations.size(), 1);
 }
 
 void TestMainWindow::readsPictureFormatAtStart_data()
