@@ -110,8 +110,8 @@ int exportFiles(QCoreApplication &app)
             } else {
                 QImage canvas;
                 GenogramPainter::paintCanvas(canvas, scene->family, abandon);
-                files.emplace_back(genogram, ShutdownSignals::requested() ? QByteArray()
-                                                                          : PictureFile::encode(canvas, genogram));
+                files.emplace_back(genogram,
+                                   ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, genogram));
             }
             stopIfAsked();
         }
@@ -124,8 +124,8 @@ int exportFiles(QCoreApplication &app)
             } else {
                 QImage canvas;
                 EcomapPainter::paintCanvas(canvas, *scene, abandon);
-                files.emplace_back(ecomap, ShutdownSignals::requested() ? QByteArray()
-                                                                        : PictureFile::encode(canvas, ecomap));
+                files.emplace_back(ecomap,
+                                   ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, ecomap));
             }
             stopIfAsked();
         }

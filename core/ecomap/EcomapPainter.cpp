@@ -87,8 +87,7 @@ void drawAgencyBox(QPainter &painter, const DrawnAgency &agency)
     painter.drawStaticText(QPointF(box.left(), box.center().y() - text.size().height() / 2), text);
 }
 
-void drawAgencies(QPainter &painter, const EcomapScene &scene, bool ofHousehold,
-                  const std::function<bool()> &abandon)
+void drawAgencies(QPainter &painter, const EcomapScene &scene, bool ofHousehold, const std::function<bool()> &abandon)
 {
     for (const DrawnAgency &agency : scene.agencies) {
         if (agency.ofHousehold != ofHousehold)

@@ -63,29 +63,43 @@ std::optional<QRawFont> fontNamed(const QByteArray &postscriptName)
 // for it best (lowest rank, then lowest code point).
 using BestCharacters = QHash<quint32, char32_t>;
 
+// The glyph of each character from `first` up to `last`, looked up in one call where the
+// font gives one glyph per character (it drops some special characters: such a stretch is
+// halved until it does).
+void glyphsOf(const QRawFont &font, char32_t first, char32_t last, std::vector<std::pair<char32_t, quint32>> &glyphs)
+{
+    QString text;
+    for (char32_t c = first; c <= last; ++c)
+        text.append(QString::fromUcs4(&c, 1));
+    const QList<quint32> found = font.glyphIndexesForString(text);
+    if (found.size() == qsizetype(last - first + 1)) {
+        for (char32_t c = first; c <= last; ++c)
+            glyphs.emplace_back(c, found[qsizetype(c - first)]);
+        return;
+    }
+    if (first == last)
+        return;
+    const char32_t middle = first + (last - first) / 2;
+    glyphsOf(font, first, middle, glyphs);
+    glyphsOf(font, middle + 1, last, glyphs);
+}
+
 BestCharacters bestCharacters(const QRawFont &font)
 {
-    QString all;
-    std::vector<char32_t> codes;
-    for (char32_t c = 0x1; c < 0x323B0; ++c) {
-        if ((c >= 0xD800 && c < 0xE000) || (c >= 0x10000 && c < 0x20000))
-            continue;
-        codes.push_back(c);
-        all.append(QString::fromUcs4(&c, 1));
-    }
-    const QList<quint32> glyphs = font.glyphIndexesForString(all);
+    // The Basic Multilingual Plane without surrogates, and the ideographic planes.
+    std::vector<std::pair<char32_t, quint32>> glyphs;
+    glyphsOf(font, 0x1, 0xD7FF, glyphs);
+    glyphsOf(font, 0xE000, 0xFFFD, glyphs);
+    glyphsOf(font, 0x20000, 0x323AF, glyphs);
     BestCharacters best;
-    if (size_t(glyphs.size()) != codes.size())
-        return best;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const quint32 glyph = glyphs[qsizetype(i)];
+    for (const auto &[c, glyph] : glyphs) {
         if (glyph == 0)
             continue;
         const auto it = best.find(glyph);
         if (it == best.end())
-            best.insert(glyph, codes[i]);
-        else if (rank(codes[i]) < rank(*it))
-            *it = codes[i];
+            best.insert(glyph, c);
+        else if (rank(c) < rank(*it))
+            *it = c;
     }
     return best;
 }
@@ -132,8 +146,8 @@ QByteArray toHex(const QString &text)
 std::optional<std::map<uint, QString>> readMap(const QByteArray &cmap)
 {
     std::map<uint, QString> map;
-    static const QRegularExpression section(
-        QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]"));
     const QString text = QString::fromLatin1(cmap);
     for (auto sections = section.globalMatch(text); sections.hasNext();) {
@@ -329,7 +343,8 @@ QByteArray corrected(const QByteArray &pdf)
         byNumber[object.number] = &object;
 
     // Each font's map, with the name of the font it belongs to.
-    static const QRegularExpression fontKeys(QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)|/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression fontKeys(
+        QStringLiteral("/BaseFont\\s*/([^\\s/<>\\[\\]()]+)|/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
     std::map<int, QByteArray> mapFonts;
     for (const Object &object : objects) {
         QByteArray name;
