@@ -118,11 +118,11 @@ void drawAgencyLine(QPainter &painter, int sel, const QPoint &anchor, const QPoi
         break;
     case 3: // 希薄
         painter.setPen(diagramPen(QColor::fromRgba(0xFFCC14DA), 2, Qt::DashDotDotLine));
-        painter.drawLine(anchor, centre + QPoint(1, 0));
+        GenogramPainter::drawPatternedLine(painter, anchor, centre + QPoint(1, 0));
         break;
     case 4: // 不明
         painter.setPen(diagramPen(QColor::fromRgba(0xFF14DA36), 2, Qt::DashDotDotLine));
-        painter.drawLine(anchor, centre);
+        GenogramPainter::drawPatternedLine(painter, anchor, centre);
         break;
     default: // 解除 and unknown codes: the agency stands without a line
         break;

@@ -49,10 +49,10 @@ void drawRelationLines(QPainter &painter, const GenogramScene &scene, const Pain
             if (!ecomap) {
                 // A white seam beside the line keeps crossing relation lines apart.
                 painter.setPen(solidPen(0xFFFFFFFF, width, style));
-                painter.drawLine(QPointF(from) + QPointF(2, 2), QPointF(to) + QPointF(2, 2));
+                drawPatternedLine(painter, QPointF(from) + QPointF(2, 2), QPointF(to) + QPointF(2, 2));
             }
             painter.setPen(solidPen(colour, width, style));
-            painter.drawLine(from, to);
+            drawPatternedLine(painter, from, to);
         };
         const qreal faintWidth = ecomap ? 2 : 1;
         switch (relation.sel) {
@@ -352,6 +352,59 @@ std::vector<QLineF> conflictLinePieces(const QPoint &from, const QPoint &to, con
         pieces.emplace_back(end, end + QPointF(dy, -dx));
     }
     return pieces;
+}
+
+QLineF shownPartOfLine(const QPointF &from, const QPointF &to, qreal period, const QRectF &visible)
+{
+    const QPointF along = to - from;
+    const qreal length = std::hypot(along.x(), along.y());
+    if (period <= 0 || length <= 0)
+        return {from, to};
+    qreal first = 0;
+    qreal last = 1;
+    const auto within = [&](qreal start, qreal step, qreal low, qreal high) {
+        if (step == 0) {
+            if (start < low || start > high)
+                last = -1;
+            return;
+        }
+        qreal a = (low - start) / step;
+        qreal b = (high - start) / step;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+    };
+    within(from.x(), along.x(), visible.left(), visible.right());
+    within(from.y(), along.y(), visible.top(), visible.bottom());
+    if (last < first)
+        return {};
+    const qreal startAt = std::floor(first * length / period) * period;
+    const qreal endAt = std::ceil(last * length / period) * period;
+    if (startAt <= 0 && endAt >= length)
+        return {from, to};
+    const QPointF unit = along / length;
+    return {from + unit * std::max<qreal>(startAt, 0), from + unit * std::min(endAt, length)};
+}
+
+void drawPatternedLine(QPainter &painter, const QPointF &from, const QPointF &to)
+{
+    const QPen pen = painter.pen();
+    // A cosmetic pen's pattern is in device pixels, and its stroker cuts lines to the device
+    // itself; a solid line costs nothing off the picture.
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.isCosmetic()) {
+        painter.drawLine(from, to);
+        return;
+    }
+    const qreal width = std::max<qreal>(pen.widthF(), 1);
+    qreal period = 0;
+    for (const qreal part : pen.dashPattern())
+        period += part * width;
+    // The picture and a pen's width around it.
+    const QRectF area = visibleArea(painter).adjusted(-width - 2, -width - 2, width + 2, width + 2);
+    const QLineF shown = shownPartOfLine(from, to, period, area);
+    if (!shown.isNull() || (from == to && area.contains(from)))
+        painter.drawLine(shown);
 }
 
 QRectF visibleArea(const QPainter &painter)

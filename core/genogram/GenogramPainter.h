@@ -63,6 +63,13 @@ void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to);
 // Its pieces (each step's stretch of line and its two ticks) that can show within `visible`
 // (model units), at the places drawing the whole line would put them.
 std::vector<QLineF> conflictLinePieces(const QPoint &from, const QPoint &to, const QRectF &visible);
+// A straight line in the painter's pen. A dashed line is cut to the part that shows first,
+// starting a whole number of pattern repeats along: the dashes stay where drawing the whole
+// line puts them, and a line reaching far off the picture costs only its part on it.
+void drawPatternedLine(QPainter &painter, const QPointF &from, const QPointF &to);
+// That cut: the part of the line from `from` to `to` that reaches into `visible`, widened to
+// whole repeats of `period` counted from `from`; a null line when none of it does.
+QLineF shownPartOfLine(const QPointF &from, const QPointF &to, qreal period, const QRectF &visible);
 // The part of the model that the painter's device (and clip) shows, in model units.
 QRectF visibleArea(const QPainter &painter);
 

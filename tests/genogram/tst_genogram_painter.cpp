@@ -97,6 +97,7 @@ private slots:
     void textsOfAPerson();
     void conflictLineSteps();
     void conflictLineOnlyWhereItShows();
+    void dashedLineOnlyWhereItShows();
     void enclosure();
     void extentHoldsEverythingDrawn();
     void namesWithTabsAndBreaksStayOnOneLine();
@@ -366,6 +367,52 @@ void TestGenogramPainter::conflictLineOnlyWhereItShows()
         painter.drawLines(onCanvas.data(), int(onCanvas.size()));
     }
     const QString differences = Pixels::differences(far, near, QStringLiteral("far-conflict"));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+// A dashed line is cut to the picture at whole repeats of its pattern: the dashes on the
+// picture stay where the whole line puts them.
+void TestGenogramPainter::dashedLineOnlyWhereItShows()
+{
+    const QRectF canvas(0, 0, 1331, 887);
+    const qreal period = 22; // dash-dot-dot at 2 units: (3 + 2 + 1 + 2 + 1 + 2) x 2
+    using GenogramPainter::shownPartOfLine;
+    // All on the picture: the line as it is.
+    QCOMPARE(shownPartOfLine({100, 100}, {900, 500}, period, canvas), QLineF(100, 100, 900, 500));
+    // From the middle far to the right: kept from its start, ending within a repeat past the edge.
+    const QLineF right = shownPartOfLine({665, 443}, {32767, 443}, period, canvas);
+    QCOMPARE(right.p1(), QPointF(665, 443));
+    QVERIFY(right.x2() >= 1331 && right.x2() < 1331 + period);
+    QCOMPARE(std::fmod(right.x2() - 665, period), 0.0);
+    // Across from far to far: starting a whole number of repeats from its start.
+    const QLineF across = shownPartOfLine({-32768, 443}, {32767, 443}, period, canvas);
+    QVERIFY(across.x1() <= 0 && across.x1() > -period);
+    QCOMPARE(std::fmod(across.x1() + 32768, period), 0.0);
+    QVERIFY(across.x2() >= 1331 && across.x2() < 1331 + period);
+    // Diagonally: the cut points lie on the line.
+    const QLineF diagonal = shownPartOfLine({-30000, -30200}, {30000, 29800}, period, canvas);
+    QVERIFY(diagonal.length() < 1600 && diagonal.length() > 500);
+    QVERIFY(std::abs(diagonal.y1() - diagonal.x1() + 200) < 1e-6);
+    // Nowhere near the picture: nothing.
+    QVERIFY(shownPartOfLine({-32768, -100}, {32767, -100}, period, canvas).isNull());
+
+    // Drawn: the same pixels as the whole line.
+    const QPen pen = GenogramPainter::diagramPen(QColor::fromRgba(0xFFCC14DA), 2, Qt::DashDotDotLine);
+    QImage cut(1331, 887, QImage::Format_ARGB32_Premultiplied);
+    QImage whole(1331, 887, QImage::Format_ARGB32_Premultiplied);
+    for (QImage *image : {&cut, &whole}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        for (const QLineF &line : {QLineF(-32768, 300, 32767, 700), QLineF(665, 443, -32768, -32768)}) {
+            if (image == &cut)
+                GenogramPainter::drawPatternedLine(painter, line.p1(), line.p2());
+            else
+                painter.drawLine(line);
+        }
+    }
+    const QString differences = Pixels::differences(cut, whole, QStringLiteral("dashed"));
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
