@@ -403,8 +403,13 @@ void drawPatternedLine(QPainter &painter, const QPointF &from, const QPointF &to
     // The picture and a pen's width around it.
     const QRectF area = visibleArea(painter).adjusted(-width - 2, -width - 2, width + 2, width + 2);
     const QLineF shown = shownPartOfLine(from, to, period, area);
-    if (!shown.isNull() || (from == to && area.contains(from)))
-        painter.drawLine(shown);
+    if (shown.isNull() && !(from == to && area.contains(from)))
+        return;
+    // The cut start lies on the line only as closely as floating point allows, which can
+    // tip an edge pixel's shade; a line that loses little by the cut is drawn whole.
+    constexpr qreal WorthCutting = 500;
+    const qreal removed = QLineF(from, to).length() - shown.length();
+    painter.drawLine(removed < WorthCutting * period ? QLineF(from, to) : shown);
 }
 
 QRectF visibleArea(const QPainter &painter)

@@ -113,11 +113,11 @@ void TestShutdown::exportStopsALongPictureOnRequest()
 {
     TestDatabase t;
     const int id = t.insertHousehold(QStringLiteral("山田"));
-    const int first = t.insertPerson(id, -1, 20, 0, QStringLiteral("左上"));
-    const int second = t.insertPerson(id, -1, 720, 540, QStringLiteral("右下"));
-    // Trouble lines right across both pages: half a minute of drawing to the end.
+    const int first = t.insertPerson(id, -1, 1131, 807, QStringLiteral("右下"));
+    const int second = t.insertPerson(id, -1, -200, -80, QStringLiteral("左上"));
+    // Trouble lines right across both pictures: half a minute of drawing to the end.
     t.db().execute(QStringLiteral("EXECUTE BLOCK (S INTEGER = ?, A INTEGER = ?, B INTEGER = ?) AS "
-                                  "DECLARE I INTEGER = 0; BEGIN WHILE (I < 40000) DO BEGIN "
+                                  "DECLARE I INTEGER = 0; BEGIN WHILE (I < 60000) DO BEGIN "
                                   "INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) "
                                   "VALUES (:S, :A, :B, 2); I = I + 1; END END"),
                    {id, first, second});
@@ -127,7 +127,7 @@ void TestShutdown::exportStopsALongPictureOnRequest()
 
     QProcess exporter;
     exporter.start(Exporter, {"--db", t.file(), "--household", QString::number(id), "--genogram",
-                              folder + QStringLiteral("/g.pdf"), "--ecomap", folder + QStringLiteral("/e.pdf")});
+                              folder + QStringLiteral("/g.png"), "--ecomap", folder + QStringLiteral("/e.png")});
     QVERIFY(exporter.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(holdsFile(exporter.processId(), t.file()), 30000);
     QTest::qSleep(1500); // drawing by now
