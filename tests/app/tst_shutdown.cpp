@@ -115,9 +115,9 @@ void TestShutdown::exportStopsALongPictureOnRequest()
     const int id = t.insertHousehold(QStringLiteral("山田"));
     const int first = t.insertPerson(id, -1, 1131, 807, QStringLiteral("右下"));
     const int second = t.insertPerson(id, -1, -200, -80, QStringLiteral("左上"));
-    // Trouble lines right across both pictures: half a minute of drawing to the end.
+    // Trouble lines right across both pictures: about a minute of drawing to the end.
     t.db().execute(QStringLiteral("EXECUTE BLOCK (S INTEGER = ?, A INTEGER = ?, B INTEGER = ?) AS "
-                                  "DECLARE I INTEGER = 0; BEGIN WHILE (I < 60000) DO BEGIN "
+                                  "DECLARE I INTEGER = 0; BEGIN WHILE (I < 150000) DO BEGIN "
                                   "INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) "
                                   "VALUES (:S, :A, :B, 2); I = I + 1; END END"),
                    {id, first, second});
