@@ -68,3 +68,18 @@ void BenchDatabase::addLargeHousehold(int household)
                 {first, first + i, first + (i + 7) % 41, i % 5});
     });
 }
+
+void BenchDatabase::addFarOffLines(int lines)
+{
+    addHouseholds(1);
+    m_db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME) VALUES "
+                                "(2, 2, 1, -1, 32767, 32767, '右下')"));
+    m_db.execute(QStringLiteral("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME) VALUES "
+                                "(3, 3, 1, -1, -32768, -32768, '左上')"));
+    m_db.execute(QStringLiteral("EXECUTE BLOCK (N INTEGER = ?) AS DECLARE I INTEGER = 0; BEGIN "
+                                "WHILE (I < N) DO BEGIN "
+                                "INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 2, 3, 2); "
+                                "INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) VALUES (1, 2, 3, 3); "
+                                "I = I + 1; END END"),
+                 {lines});
+}

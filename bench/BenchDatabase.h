@@ -24,6 +24,10 @@ public:
     // Eight agencies linked to household 1 and 33 person links spread over its persons,
     // every relation type among them: the fullest ecomap the old fixed table could hold.
     void addAgencies();
+    // Household 1 whose central person has two relatives at opposite ends of the stored
+    // coordinates (32767, 32767) and (-32768, -32768), joined by `lines` trouble lines (the
+    // hatched kind) and as many weak ones (dash-dot-dot): lines reaching far off the page.
+    void addFarOffLines(int lines);
 
 private:
     QTemporaryDir m_dir;

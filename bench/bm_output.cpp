@@ -5,6 +5,8 @@
 #include "output/CsvReport.h"
 #include "output/FittedPicture.h"
 
+#include <QPainter>
+
 #include <QDateTime>
 
 #include <benchmark/benchmark.h>
@@ -45,3 +47,45 @@ static void BM_Csv_Build(benchmark::State &state)
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_Csv_Build)->Unit(benchmark::kMillisecond);
+
+// A household whose trouble and weak lines run between the far ends of the stored
+// coordinates, 'range' of each: as a genogram PDF, an ecomap PDF and an ecomap PNG. Only the
+// part of each line on the page is drawn; the counter is the PDF's size.
+static void BM_FarOffLines_GenogramPdf(benchmark::State &state)
+{
+    BenchDatabase bench;
+    bench.addFarOffLines(int(state.range(0)));
+    const auto scene = EcomapLoader::loadScene(bench.db(), 1, QDateTime::currentDateTime());
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = FittedPicture::pdf(QSizeF(750, 598), [&](QPainter &painter) {
+                    GenogramPainter::paint(painter, scene->family);
+                }).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_FarOffLines_GenogramPdf)->Arg(500)->Unit(benchmark::kMillisecond);
+
+static void BM_FarOffLines_EcomapPdf(benchmark::State &state)
+{
+    BenchDatabase bench;
+    bench.addFarOffLines(int(state.range(0)));
+    const auto scene = EcomapLoader::loadScene(bench.db(), 1, QDateTime::currentDateTime());
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = FittedPicture::pdf(QSizeF(1331, 887), [&](QPainter &painter) {
+                    EcomapPainter::paintOnWhite(painter, *scene);
+                }).size();
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_FarOffLines_EcomapPdf)->Arg(1200)->Unit(benchmark::kMillisecond);
+
+static void BM_FarOffLines_EcomapPng(benchmark::State &state)
+{
+    BenchDatabase bench;
+    bench.addFarOffLines(int(state.range(0)));
+    const auto scene = EcomapLoader::loadScene(bench.db(), 1, QDateTime::currentDateTime());
+    QImage canvas;
+    for (auto _ : state)
+        EcomapPainter::paintCanvas(canvas, *scene);
+}
+BENCHMARK(BM_FarOffLines_EcomapPng)->Arg(5000)->Unit(benchmark::kMillisecond);

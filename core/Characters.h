@@ -22,4 +22,15 @@ inline QString left(const QString &text, qsizetype n)
     return text.left(units);
 }
 
+// The text with its tabs and line breaks as spaces: a name drawn on one line beside its
+// symbol, whatever program stored it.
+inline QString onOneLine(QString text)
+{
+    for (QChar &c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator || c == QChar(0x85))
+            c = u' ';
+    return text;
+}
+
 } // namespace Characters

@@ -4,6 +4,7 @@
 #include "Guarded.h"
 #include "data/Settings.h"
 #include "output/FittedPicture.h"
+#include "output/PdfTextMap.h"
 #include "output/PictureFile.h"
 #include "system/FileNames.h"
 
@@ -132,4 +133,8 @@ void DiagramOutput::print()
     QPainter painter(&printer);
     const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
     FittedPicture::paintInto(painter, page, picture, m_diagram.draw);
+    painter.end();
+    // Printed to a PDF file: its texts read back as the characters drawn.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        PdfTextMap::correctFile(printer.outputFileName());
 }

@@ -105,29 +105,41 @@ int exportFiles(QCoreApplication &app)
             return 1;
         }
         std::vector<std::pair<QString, QByteArray>> files;
+        // A request to end stops a picture between its lines; what was made is thrown away.
+        const auto abandon = [] { return ShutdownSignals::requested(); };
+        const auto stopIfAsked = [&] {
+            if (ShutdownSignals::requested())
+                throw PictureError(QStringLiteral("保存を中断しました: %1").arg(files.back().first));
+        };
         if (!genogram.isEmpty()) {
             const QSizeF page(GenogramCanvas::Width, GenogramCanvas::Height);
             if (isPdf(genogram)) {
                 files.emplace_back(genogram, FittedPicture::pdf(page, [&](QPainter &painter) {
-                                       GenogramPainter::paint(painter, scene->family);
+                                       PaintOptions options;
+                                       options.abandon = abandon;
+                                       GenogramPainter::paint(painter, scene->family, options);
                                    }));
             } else {
                 QImage canvas;
-                GenogramPainter::paintCanvas(canvas, scene->family);
-                files.emplace_back(genogram, PictureFile::encode(canvas, genogram));
+                GenogramPainter::paintCanvas(canvas, scene->family, abandon);
+                files.emplace_back(genogram,
+                                   ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, genogram));
             }
+            stopIfAsked();
         }
         if (!ecomap.isEmpty()) {
             const QSizeF page(EcomapCanvas::Width, EcomapCanvas::Height);
             if (isPdf(ecomap)) {
                 files.emplace_back(ecomap, FittedPicture::pdf(page, [&](QPainter &painter) {
-                                       EcomapPainter::paintOnWhite(painter, *scene);
+                                       EcomapPainter::paintOnWhite(painter, *scene, abandon);
                                    }));
             } else {
                 QImage canvas;
-                EcomapPainter::paintCanvas(canvas, *scene);
-                files.emplace_back(ecomap, PictureFile::encode(canvas, ecomap));
+                EcomapPainter::paintCanvas(canvas, *scene, abandon);
+                files.emplace_back(ecomap,
+                                   ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, ecomap));
             }
+            stopIfAsked();
         }
         std::vector<CsvReport::Loss> csvLosses;
         if (!csv.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "ecomap/EcomapPainter.h"
 
+#include "Characters.h"
+
 #include "genogram/GenogramPainter.h"
 #include "genogram/Sprites.h"
 
@@ -80,16 +82,18 @@ void drawAgencyBox(QPainter &painter, const DrawnAgency &agency)
     else
         drawBoxShape(painter, box);
     painter.setPen(Black);
-    const QStaticText &text = agencyText(agency.name);
+    const QStaticText &text = agencyText(Characters::onOneLine(agency.name));
     // Centred in the box both ways; a name too long for it runs over its top and bottom.
     painter.drawStaticText(QPointF(box.left(), box.center().y() - text.size().height() / 2), text);
 }
 
-void drawAgencies(QPainter &painter, const EcomapScene &scene, bool ofHousehold)
+void drawAgencies(QPainter &painter, const EcomapScene &scene, bool ofHousehold, const std::function<bool()> &abandon)
 {
     for (const DrawnAgency &agency : scene.agencies) {
         if (agency.ofHousehold != ofHousehold)
             continue;
+        if (abandon && abandon())
+            return;
         drawAgencyLine(painter, agency.sel, agency.anchor, agency.centre);
         drawAgencyBox(painter, agency);
     }
@@ -114,24 +118,24 @@ void drawAgencyLine(QPainter &painter, int sel, const QPoint &anchor, const QPoi
         break;
     case 3: // 希薄
         painter.setPen(diagramPen(QColor::fromRgba(0xFFCC14DA), 2, Qt::DashDotDotLine));
-        painter.drawLine(anchor, centre + QPoint(1, 0));
+        GenogramPainter::drawPatternedLine(painter, anchor, centre + QPoint(1, 0));
         break;
     case 4: // 不明
         painter.setPen(diagramPen(QColor::fromRgba(0xFF14DA36), 2, Qt::DashDotDotLine));
-        painter.drawLine(anchor, centre);
+        GenogramPainter::drawPatternedLine(painter, anchor, centre);
         break;
     default: // 解除 and unknown codes: the agency stands without a line
         break;
     }
 }
 
-void paint(QPainter &painter, const EcomapScene &scene)
+void paint(QPainter &painter, const EcomapScene &scene, const std::function<bool()> &abandon)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(agencyFont());
-    drawAgencies(painter, scene, true);
+    drawAgencies(painter, scene, true, abandon);
 
     painter.setPen(GenogramPainter::diagramPen(Black, 2));
     painter.setBrush(White);
@@ -139,33 +143,34 @@ void paint(QPainter &painter, const EcomapScene &scene)
 
     PaintOptions family;
     family.variant = PaintOptions::Variant::Ecomap;
+    family.abandon = abandon;
     painter.save();
     painter.translate(EcomapCanvas::Origin);
     GenogramPainter::drawLines(painter, scene.family, family);
     painter.restore();
 
     painter.setFont(agencyFont());
-    drawAgencies(painter, scene, false);
+    drawAgencies(painter, scene, false, abandon);
 
     painter.translate(EcomapCanvas::Origin);
     GenogramPainter::drawSymbols(painter, scene.family, family);
     painter.restore();
 }
 
-void paintOnWhite(QPainter &painter, const EcomapScene &scene)
+void paintOnWhite(QPainter &painter, const EcomapScene &scene, const std::function<bool()> &abandon)
 {
     painter.fillRect(QRect(0, 0, EcomapCanvas::Width, EcomapCanvas::Height), White);
-    paint(painter, scene);
+    paint(painter, scene, abandon);
 }
 
-void paintCanvas(QImage &canvas, const EcomapScene &scene)
+void paintCanvas(QImage &canvas, const EcomapScene &scene, const std::function<bool()> &abandon)
 {
     if (canvas.size() != QSize(EcomapCanvas::Width, EcomapCanvas::Height) ||
         canvas.format() != QImage::Format_ARGB32_Premultiplied)
         canvas = QImage(EcomapCanvas::Width, EcomapCanvas::Height, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(White);
     QPainter painter(&canvas);
-    paint(painter, scene);
+    paint(painter, scene, abandon);
 }
 
 } // namespace EcomapPainter

@@ -5,6 +5,8 @@
 #include "dates/Age.h"
 #include "genogram/RelationshipCodes.h"
 
+#include <algorithm>
+
 namespace GenogramLoader {
 
 namespace {
@@ -90,15 +92,12 @@ void applyRowRule(std::array<int, GenogramScene::RowCount> &rows, const RowGroup
 
 void widen(Extent &extent, int x, int y)
 {
-    // Each comparison is made against the bound as already widened.
-    if (x < extent.Left)
-        extent.Left = x - 60;
-    if (x > extent.Right)
-        extent.Right = x + 60;
-    if (y < extent.Top)
-        extent.Top = y - 30;
-    if (y > extent.Bottom)
-        extent.Bottom = y + 80;
+    // Every person's symbol with its margins: a person within a margin of an earlier one
+    // widens the bounds too (comparing the position with the widened bound cut it in half).
+    extent.Left = std::min(extent.Left, x - 60);
+    extent.Right = std::max(extent.Right, x + 60);
+    extent.Top = std::min(extent.Top, y - 30);
+    extent.Bottom = std::max(extent.Bottom, y + 80);
 }
 
 DrawnPerson toDispData(const Record &row, const QDateTime &now)

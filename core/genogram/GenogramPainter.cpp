@@ -34,6 +34,8 @@ void drawRelationLines(QPainter &painter, const GenogramScene &scene, const Pain
 {
     const bool ecomap = options.variant == PaintOptions::Variant::Ecomap;
     for (const RelationLine &relation : scene.relations) {
+        if (options.abandon && options.abandon())
+            return;
         // The genogram never starts a line off the canvas; the editing code stores the same
         // repair whenever it writes a position (GenogramEditing::repairRelationStarts).
         const QPoint first = ecomap ? relation.first : relation.repairedFirst();
@@ -47,10 +49,10 @@ void drawRelationLines(QPainter &painter, const GenogramScene &scene, const Pain
             if (!ecomap) {
                 // A white seam beside the line keeps crossing relation lines apart.
                 painter.setPen(solidPen(0xFFFFFFFF, width, style));
-                painter.drawLine(QPointF(from) + QPointF(2, 2), QPointF(to) + QPointF(2, 2));
+                drawPatternedLine(painter, QPointF(from) + QPointF(2, 2), QPointF(to) + QPointF(2, 2));
             }
             painter.setPen(solidPen(colour, width, style));
-            painter.drawLine(from, to);
+            drawPatternedLine(painter, from, to);
         };
         const qreal faintWidth = ecomap ? 2 : 1;
         switch (relation.sel) {
@@ -84,7 +86,7 @@ void drawRelationLines(QPainter &painter, const GenogramScene &scene, const Pain
 class FamilyLines {
 public:
     FamilyLines(QPainter &painter, const GenogramScene &data, const PaintOptions &options)
-        : m_painter(painter), m_data(data),
+        : m_painter(painter), m_data(data), m_abandon(options.abandon),
           m_familyPen(options.scale < 1 ? solidPen(0xFF363636, 1) : solidPen(0xFF284D5E, 2))
     {}
 
@@ -97,8 +99,11 @@ public:
                 break;
             }
         }
-        for (const DrawnPerson &p : m_data.persons)
+        for (const DrawnPerson &p : m_data.persons) {
+            if (m_abandon && m_abandon())
+                return;
             drawSlashes(p, drawPerson(p));
+        }
         drawChildrenOfOtherPartners();
     }
 
@@ -270,6 +275,7 @@ private:
 
     QPainter &m_painter;
     const GenogramScene &m_data;
+    const std::function<bool()> &m_abandon;
     const QPen m_familyPen;
     QPen m_pen;
     int m_childRowY = 0;
@@ -295,7 +301,7 @@ void drawEnclosure(QPainter &painter, const std::vector<QPoint> &points)
 
 } // namespace
 
-void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to)
+std::vector<QLineF> conflictLinePieces(const QPoint &from, const QPoint &to, const QRectF &visible)
 {
     const int x1 = from.x();
     const int y1 = from.y();
@@ -307,26 +313,127 @@ void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to)
     const qint64 kx = x1 == x2 ? 0 : qint64(std::nearbyint(double(length) / std::abs(x1 - x2) * 10000));
     const qint64 ky = y1 == y2 ? 0 : qint64(std::nearbyint(double(length) / std::abs(y1 - y2) * 10000));
     const int steps = length / 6;
-    painter.setPen(solidPen(0xFFF81F1F, 1));
+    // Every step moves by the same whole units, so step i ends at from + i * (dx, dy): the
+    // steps that can show are found without walking the others, and each lands exactly
+    // where walking the whole line puts it.
+    const int dx = kx == 0 ? 0 : roundHalfEven(60000.0 / double(kx) * sx);
+    const int dy = ky == 0 ? 0 : roundHalfEven(60000.0 / double(ky) * sy);
 
-    // All pieces share one pen, so they are handed to the painter in one batch.
+    // A step's piece and ticks lie within |dx| + |dy| of its end; one more for the pen.
+    const double reach = std::abs(dx) + std::abs(dy) + 2;
+    const QRectF area = visible.adjusted(-reach, -reach, reach, reach);
+    double first = 1;
+    double last = steps + 1;
+    auto within = [&](double start, int step, double low, double high) {
+        if (step == 0) {
+            if (start < low || start > high)
+                last = first - 1;
+            return;
+        }
+        double a = (low - start) / step;
+        double b = (high - start) / step;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, std::ceil(a));
+        last = std::min(last, std::floor(b));
+    };
+    within(x1, dx, area.left(), area.right());
+    within(y1, dy, area.top(), area.bottom());
+
     std::vector<QLineF> pieces;
-    pieces.reserve(size_t(steps + 1) * 3);
-    int cx = x1;
-    int cy = y1;
-    QPointF pen(x1, y1);
-    for (int i = 0; i <= steps; ++i) {
-        const int bx = kx == 0 ? cx : cx + roundHalfEven(60000.0 / double(kx) * sx);
-        const int by = ky == 0 ? cy : cy + roundHalfEven(60000.0 / double(ky) * sy);
-        const QPointF end(bx, by);
-        pieces.emplace_back(pen, end);
-        pieces.emplace_back(end, QPointF(bx - (by - cy), by + (bx - cx)));
-        pieces.emplace_back(end, QPointF(bx + (by - cy), by - (bx - cx)));
-        pen = end;
-        cx = bx;
-        cy = by;
+    if (last < first)
+        return pieces;
+    pieces.reserve(size_t(last - first + 1) * 3);
+    for (qint64 i = qint64(first); i <= qint64(last); ++i) {
+        const QPointF start(x1 + double(i - 1) * dx, y1 + double(i - 1) * dy);
+        const QPointF end(x1 + double(i) * dx, y1 + double(i) * dy);
+        pieces.emplace_back(start, end);
+        pieces.emplace_back(end, end + QPointF(-dy, dx));
+        pieces.emplace_back(end, end + QPointF(dy, -dx));
     }
-    painter.drawLines(pieces.data(), int(pieces.size()));
+    return pieces;
+}
+
+QLineF shownPartOfLine(const QPointF &from, const QPointF &to, qreal period, const QRectF &visible)
+{
+    const QPointF along = to - from;
+    const qreal length = std::hypot(along.x(), along.y());
+    if (period <= 0 || length <= 0)
+        return {from, to};
+    qreal first = 0;
+    qreal last = 1;
+    const auto within = [&](qreal start, qreal step, qreal low, qreal high) {
+        if (step == 0) {
+            if (start < low || start > high)
+                last = -1;
+            return;
+        }
+        qreal a = (low - start) / step;
+        qreal b = (high - start) / step;
+        if (a > b)
+            std::swap(a, b);
+        first = std::max(first, a);
+        last = std::min(last, b);
+    };
+    within(from.x(), along.x(), visible.left(), visible.right());
+    within(from.y(), along.y(), visible.top(), visible.bottom());
+    if (last < first)
+        return {};
+    const qreal startAt = std::floor(first * length / period) * period;
+    const qreal endAt = std::ceil(last * length / period) * period;
+    if (startAt <= 0 && endAt >= length)
+        return {from, to};
+    const QPointF unit = along / length;
+    return {from + unit * std::max<qreal>(startAt, 0), from + unit * std::min(endAt, length)};
+}
+
+void drawPatternedLine(QPainter &painter, const QPointF &from, const QPointF &to)
+{
+    const QPen pen = painter.pen();
+    // A cosmetic pen's pattern is in device pixels, and its stroker cuts lines to the device
+    // itself; a solid line costs nothing off the picture.
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.isCosmetic()) {
+        painter.drawLine(from, to);
+        return;
+    }
+    const qreal width = std::max<qreal>(pen.widthF(), 1);
+    qreal period = 0;
+    for (const qreal part : pen.dashPattern())
+        period += part * width;
+    // The picture and a pen's width around it.
+    const QRectF area = visibleArea(painter).adjusted(-width - 2, -width - 2, width + 2, width + 2);
+    const QLineF shown = shownPartOfLine(from, to, period, area);
+    if (shown.isNull() && !(from == to && area.contains(from)))
+        return;
+    // The cut start lies on the line only as closely as floating point allows, which can
+    // tip an edge pixel's shade; a line that loses little by the cut is drawn whole.
+    constexpr qreal WorthCutting = 500;
+    const qreal removed = QLineF(from, to).length() - shown.length();
+    painter.drawLine(removed < WorthCutting * period ? QLineF(from, to) : shown);
+}
+
+QRectF visibleArea(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    QRectF area(0, 0, device->width(), device->height());
+    // A device without a size of its own (a recording) keeps everything.
+    if (area.isEmpty())
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    const QTransform toDevice = painter.combinedTransform();
+    if (painter.hasClipping())
+        area &= toDevice.mapRect(painter.clipBoundingRect());
+    return toDevice.inverted().mapRect(area);
+}
+
+void drawConflictLine(QPainter &painter, const QPoint &from, const QPoint &to)
+{
+    painter.setPen(solidPen(0xFFF81F1F, 1));
+    // Only the steps on the page: a line between far-off persons would otherwise cost its
+    // whole length in ticks that nobody sees.
+    const std::vector<QLineF> pieces = conflictLinePieces(from, to, visibleArea(painter));
+    // All pieces share one pen, so they are handed to the painter in one batch.
+    if (!pieces.empty())
+        painter.drawLines(pieces.data(), int(pieces.size()));
 }
 
 void drawLines(QPainter &painter, const GenogramScene &scene, const PaintOptions &options)
@@ -358,14 +465,24 @@ void paint(QPainter &painter, const GenogramScene &scene, const PaintOptions &op
     painter.translate(options.origin);
     painter.scale(options.scale, options.scale);
     drawLines(painter, scene, options);
-    drawSymbols(painter, scene, options);
+    if (!options.abandon || !options.abandon())
+        drawSymbols(painter, scene, options);
     painter.restore();
 }
 
 QRect extentRect(const GenogramScene &scene)
 {
     const Extent &e = scene.extent;
-    return {QPoint(e.Left, e.Top), QSize(e.Right - e.Left, e.Bottom - e.Top)};
+    QRect extent(QPoint(e.Left, e.Top), QSize(e.Right - e.Left, e.Bottom - e.Top));
+    // The persons' positions with their margins hold every symbol and mark; a name runs to
+    // the right as far as it is long and an annotation may spill past its box.
+    constexpr int TextMargin = 10;
+    for (const DrawnPerson &p : scene.persons) {
+        const QRectF texts = textBounds(p);
+        if (!texts.isEmpty())
+            extent |= texts.toAlignedRect().adjusted(-TextMargin, -TextMargin, TextMargin, TextMargin);
+    }
+    return extent;
 }
 
 void paintExtent(QPainter &painter, const GenogramScene &scene)
@@ -376,14 +493,16 @@ void paintExtent(QPainter &painter, const GenogramScene &scene)
     paint(painter, scene, options);
 }
 
-void paintCanvas(QImage &canvas, const GenogramScene &scene)
+void paintCanvas(QImage &canvas, const GenogramScene &scene, const std::function<bool()> &abandon)
 {
     if (canvas.size() != QSize(GenogramCanvas::Width, GenogramCanvas::Height) ||
         canvas.format() != QImage::Format_ARGB32_Premultiplied)
         canvas = QImage(GenogramCanvas::Width, GenogramCanvas::Height, QImage::Format_ARGB32_Premultiplied);
     // The picture paints its own background and frame: nothing of an earlier one survives.
     QPainter painter(&canvas);
-    paint(painter, scene);
+    PaintOptions options;
+    options.abandon = abandon;
+    paint(painter, scene, options);
 }
 
 } // namespace GenogramPainter

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <cmath>
@@ -37,17 +39,46 @@ struct LaidOutText {
         origin = QPointF(0, (box.height() - height) / 2);
     }
 
+    // The lines' natural extent, not the layout's bounding rectangle: that one spans the
+    // whole line width, 100000 pixels for an unwrapped line.
+    QRectF bounds() const
+    {
+        QRectF inked;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            inked |= layout.lineAt(i).naturalTextRect();
+        return inked.translated(origin);
+    }
+
     // The glyphs are looked up once and drawn for every copy; the same glyphs at the same
     // places as drawing the layout itself, at a third of its cost for a haloed text.
     void draw(QPainter &painter, const QPointF &boxTopLeft, const std::vector<Copy> &copies) const
     {
         const QList<QGlyphRun> runs = layout.glyphRuns();
+        const bool onPage = painter.paintEngine() && painter.paintEngine()->type() != QPaintEngine::Raster;
         for (const Copy &copy : copies) {
-            painter.setPen(QColor::fromRgba(copy.colour));
             const QPointF at = boxTopLeft + origin + QPointF(copy.offset);
+            if (copy.halo && onPage) {
+                painter.fillPath(outlines(runs).translated(at), QColor::fromRgba(copy.colour));
+                continue;
+            }
+            painter.setPen(QColor::fromRgba(copy.colour));
             for (const QGlyphRun &run : runs)
                 painter.drawGlyphRun(at, run);
         }
+    }
+
+    static QPainterPath outlines(const QList<QGlyphRun> &runs)
+    {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill); // as the font fills them: overlapping strokes stay filled
+        for (const QGlyphRun &run : runs) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                path.addPath(font.pathForGlyph(glyphs[i]).translated(positions[i]));
+        }
+        return path;
     }
 
     QTextLayout layout;
@@ -57,12 +88,7 @@ struct LaidOutText {
 Sprite renderText(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)
 {
     const LaidOutText laidOut(text, font, box, wrap);
-    // The lines' natural extent, not the layout's bounding rectangle: that one spans the
-    // whole line width, 100000 pixels for an unwrapped line.
-    QRectF inked;
-    for (int i = 0; i < laidOut.layout.lineCount(); ++i)
-        inked |= laidOut.layout.lineAt(i).naturalTextRect();
-    inked.translate(laidOut.origin);
+    const QRectF inked = laidOut.bounds();
     // Room for the copies' offsets and for glyphs reaching past their advance.
     const QRect area = inked.toAlignedRect().adjusted(-4, -4, 4, 4);
 
@@ -130,6 +156,11 @@ void drawText(QPainter &painter, const QPoint &boxTopLeft, const QString &text, 
               bool wrap, const std::vector<Copy> &copies)
 {
     LaidOutText(text, font, box, wrap).draw(painter, boxTopLeft, copies);
+}
+
+QRectF textBounds(const QString &text, const QFont &font, const QSize &box, bool wrap)
+{
+    return LaidOutText(text, font, box, wrap).bounds();
 }
 
 Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies)

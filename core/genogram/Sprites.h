@@ -5,6 +5,7 @@
 class QPainter;
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -37,12 +38,18 @@ void clear();
 struct Copy {
     QPoint offset;
     QRgb colour;
+    // A halo around the text, not text of its own: on a page (PDF, printer) it is drawn as
+    // the glyphs' outlines, so the page's text holds each label once.
+    bool halo = false;
 };
 
 // Text aligned left and centred vertically in a box of the given size, wrapped at its
 // width when asked, drawn once for each copy in order; the offset is from the box's
 // top-left.
 Sprite text(const QString &text, const QFont &font, const QSize &box, bool wrap, const std::vector<Copy> &copies);
+
+// Where such a text's lines lie, from the box's top-left (before the copies' offsets).
+QRectF textBounds(const QString &text, const QFont &font, const QSize &box, bool wrap);
 
 // The same text drawn in place, for pictures that are not on whole pixels (a scaled one):
 // a bitmap would blur there.

@@ -1,3 +1,4 @@
+#include "Characters.h"
 #include "genogram/GenogramPainter.h"
 #include "genogram/Sprites.h"
 
@@ -17,6 +18,22 @@ constexpr QRgb WhiteRgb = 0xFFFFFFFF;
 
 // The family of the texts drawn on the diagrams: the Japanese font the program installs.
 const QString DiagramFontFamily = QStringLiteral("IPAexGothic");
+
+// The texts' font: 12 pixels; names and annotations bold.
+QFont diagramFont(bool bold)
+{
+    QFont font;
+    font.setFamily(DiagramFontFamily);
+    font.setPixelSize(12);
+    if (bold)
+        font.setBold(true);
+    return font;
+}
+
+// Where each text of a person is drawn, in model units.
+QRectF ageBox(const DrawnPerson &p) { return QRectF(QPointF(p.x - 7, p.y + 7), QPointF(p.x + 100, p.y + 40)); }
+QRectF nameBox(const DrawnPerson &p) { return QRectF(QPointF(p.x + 4, p.y - 20), QPointF(p.x + 100, p.y)); }
+QRectF annotationBox(const DrawnPerson &p) { return QRectF(QPointF(p.x - 50, p.y + 20), QPointF(p.x + 60, p.y + 100)); }
 
 enum class Shape { Square, Circle, Triangle };
 
@@ -153,11 +170,7 @@ void drawShapeSprite(QPainter &painter, const DrawnPerson &p)
 
 class Symbols {
 public:
-    explicit Symbols(QPainter &painter) : m_canvas(painter)
-    {
-        m_font.setFamily(DiagramFontFamily);
-        m_font.setPixelSize(12);
-    }
+    explicit Symbols(QPainter &painter) : m_canvas(painter), m_font(diagramFont(false)) {}
 
     void draw(const DrawnPerson &p)
     {
@@ -169,11 +182,10 @@ public:
             drawShape(m_canvas, p);
         drawCustody(p);
         if (p.age != -1)
-            drawText(m_canvas.rect(p.x - 7, p.y + 7, p.x + 100, p.y + 40), QString::number(p.age), false,
-                     {{{0, 0}, BlueRgb}});
+            drawText(shifted(ageBox(p)), QString::number(p.age), false, {{{0, 0}, BlueRgb}});
         if (p.showName)
-            drawHaloText(m_canvas.rect(p.x + 4, p.y - 20, p.x + 100, p.y), p.name, false);
-        drawHaloText(m_canvas.rect(p.x - 50, p.y + 20, p.x + 60, p.y + 100), p.annotation, true);
+            drawHaloText(shifted(nameBox(p)), Characters::onOneLine(p.name), false);
+        drawHaloText(shifted(annotationBox(p)), p.annotation, true);
     }
 
 private:
@@ -204,6 +216,8 @@ private:
 
     bool onWholePixels() { return Sprites::standInFor(m_canvas.painter()); }
 
+    QRectF shifted(const QRectF &model) const { return {m_canvas.at(0, 0) + model.topLeft(), model.size()}; }
+
     // Text aligned left and centred vertically in the box, in each of the copies in turn.
     void drawText(const QRectF &box, const QString &text, bool wrap, const std::vector<Sprites::Copy> &copies)
     {
@@ -223,7 +237,7 @@ private:
         // The font stays bold from here on, for the ages of later persons too.
         m_font.setBold(true);
         if (!text.isEmpty())
-            drawText(box, text, wrap, {{{1, 1}, WhiteRgb}, {{-1, -1}, WhiteRgb}, {{0, 0}, BlueRgb}});
+            drawText(box, text, wrap, {{{1, 1}, WhiteRgb, true}, {{-1, -1}, WhiteRgb, true}, {{0, 0}, BlueRgb}});
     }
 
     Canvas m_canvas;
@@ -232,11 +246,33 @@ private:
 
 } // namespace
 
-void drawSymbols(QPainter &painter, const GenogramScene &data, const PaintOptions &)
+void drawSymbols(QPainter &painter, const GenogramScene &data, const PaintOptions &options)
 {
     Symbols symbols(painter);
-    for (const DrawnPerson &p : data.persons)
+    for (const DrawnPerson &p : data.persons) {
+        if (options.abandon && options.abandon())
+            return;
         symbols.draw(p);
+    }
+}
+
+QRectF textBounds(const DrawnPerson &p)
+{
+    QRectF bounds;
+    const auto add = [&](const QRectF &box, const QString &text, bool wrap) {
+        if (text.isEmpty())
+            return;
+        // Measured bold, the wider weight: an age is bold once a name was drawn before it.
+        const QRectF lines = Sprites::textBounds(text, diagramFont(true), box.toRect().size(), wrap);
+        // The halo reaches one unit further each way.
+        bounds |= lines.translated(box.toRect().topLeft()).adjusted(-1, -1, 1, 1);
+    };
+    if (p.age != -1)
+        add(ageBox(p), QString::number(p.age), false);
+    if (p.showName)
+        add(nameBox(p), Characters::onOneLine(p.name), false);
+    add(annotationBox(p), p.annotation, true);
+    return bounds;
 }
 
 } // namespace GenogramPainter

@@ -1,5 +1,7 @@
 #include "output/FittedPicture.h"
 
+#include "output/PdfTextMap.h"
+
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -75,7 +77,8 @@ QByteArray pdf(const QSizeF &picture, const std::function<void(QPainter &)> &pai
         QPainter painter(&writer);
         paintInto(painter, QRectF(QPointF(0, 0), picture), picture, paint);
     }
-    return bytes;
+    // Its texts read back as the characters drawn.
+    return PdfTextMap::corrected(bytes);
 }
 
 } // namespace FittedPicture

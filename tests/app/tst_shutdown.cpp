@@ -42,6 +42,7 @@ private slots:
     void applicationClosesOnRequest_data();
     void applicationClosesOnRequest();
     void interruptedExportLeavesNoPartialFile();
+    void exportStopsALongPictureOnRequest();
 };
 
 void TestShutdown::applicationClosesOnRequest_data()
@@ -108,6 +109,37 @@ void TestShutdown::interruptedExportLeavesNoPartialFile()
     }
     QVERIFY(sawInterrupted);
     QCOMPARE(validate(t.file()), QString());
+}
+
+// A picture that takes long to draw is left unfinished at the request: the export ends
+// within moments, with no file at all.
+void TestShutdown::exportStopsALongPictureOnRequest()
+{
+    TestDatabase t;
+    const int id = t.insertHousehold(QStringLiteral("山田"));
+    const int first = t.insertPerson(id, -1, 1131, 807, QStringLiteral("右下"));
+    const int second = t.insertPerson(id, -1, -200, -80, QStringLiteral("左上"));
+    // Trouble lines right across both pictures: about a minute of drawing to the end.
+    t.db().execute(QStringLiteral("EXECUTE BLOCK (S INTEGER = ?, A INTEGER = ?, B INTEGER = ?) AS "
+                                  "DECLARE I INTEGER = 0; BEGIN WHILE (I < 150000) DO BEGIN "
+                                  "INSERT INTO KANKEI_SETAI (SETAI_ID, CAST_ID_1, CAST_ID_2, SEL) "
+                                  "VALUES (:S, :A, :B, 2); I = I + 1; END END"),
+                   {id, first, second});
+    t.db().close();
+    const QString folder = t.folder() + QStringLiteral("/out");
+    QDir(t.folder()).mkdir(QStringLiteral("out"));
+
+    QProcess exporter;
+    exporter.start(Exporter, {"--db", t.file(), "--household", QString::number(id), "--genogram",
+                              folder + QStringLiteral("/g.png"), "--ecomap", folder + QStringLiteral("/e.png")});
+    QVERIFY(exporter.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(holdsFile(exporter.processId(), t.file()), 30000);
+    QTest::qSleep(1500); // drawing by now
+    ::kill(pid_t(exporter.processId()), SIGTERM);
+    QVERIFY2(exporter.waitForFinished(10000), "still drawing after the signal");
+    QCOMPARE(exporter.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(exporter.exitCode(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestShutdown)

@@ -82,6 +82,7 @@ private slots:
     void lineStyles();
     void familyIsTheGenogramShiftedByTheOrigin();
     void loaderReadsEveryAgencyInDrawingOrder();
+    void namesWithTabsAndBreaksStayOnOneLine();
 };
 
 void TestEcomap::emptyHouseholdIsTheCircle()
@@ -251,6 +252,24 @@ void TestEcomap::loaderReadsEveryAgencyInDrawingOrder()
     QCOMPARE(scene->agencyAt({280, 125}), 0);
     QCOMPARE(scene->agencyAt({281, 100}), -1);
     QCOMPARE(scene->agencyAt({440, 20}), int(scene->agencies.size()) - 1);
+}
+
+// Tabs and line breaks stored in an agency's or a person's name are drawn as spaces.
+void TestEcomap::namesWithTabsAndBreaksStayOnOneLine()
+{
+    const auto named = [](const QString &agency, const QString &person) {
+        EcomapScene scene;
+        scene.agencies = {householdAgency(agency, {200, 100}, 1)};
+        DrawnPerson child = ::person(0, 363, 330, "女");
+        child.showName = true;
+        child.name = person;
+        scene.family.persons = {child};
+        return render(scene);
+    };
+    const QImage spaced = named(QStringLiteral("市 役所"), QStringLiteral("山田 花子"));
+    QCOMPARE(named(QStringLiteral("市\n役所"), QStringLiteral("山田\t花子")), spaced);
+    QCOMPARE(named(QStringLiteral("市\t役所"), QStringLiteral("山田\r花子")), spaced);
+    QVERIFY(named(QStringLiteral("市役所"), QStringLiteral("山田 花子")) != spaced);
 }
 
 QTEST_MAIN(TestEcomap)

@@ -155,6 +155,19 @@ void TestGenogramLoader::extentWidensAroundPersons()
     QCOMPARE(extent.Top, 170);
     QCOMPARE(extent.Right, 360);
     QCOMPARE(extent.Bottom, 480);
+
+    // A person within the margin of an earlier one widens the bounds too: the father 60
+    // units left of the first child, a grandmother 20 units right of the mother.
+    Household family;
+    family.add(0, 323, 450);
+    family.add(100, 263, 260);
+    family.add(200, 463, 260);
+    family.add(600, 483, 240);
+    const Extent widened = family.load().extent;
+    QCOMPARE(widened.Left, 263 - 60);
+    QCOMPARE(widened.Top, 240 - 30);
+    QCOMPARE(widened.Right, 483 + 60);
+    QCOMPARE(widened.Bottom, 450 + 80);
 }
 
 void TestGenogramLoader::relationLinesResolvedWithinTheHousehold()

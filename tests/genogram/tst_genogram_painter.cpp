@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -95,7 +96,11 @@ private slots:
     void fillsAndOutlines();
     void textsOfAPerson();
     void conflictLineSteps();
+    void conflictLineOnlyWhereItShows();
+    void dashedLineOnlyWhereItShows();
     void enclosure();
+    void extentHoldsEverythingDrawn();
+    void namesWithTabsAndBreaksStayOnOneLine();
     void everyPersonOfALargeHouseholdIsDrawn();
 };
 
@@ -303,6 +308,114 @@ void TestGenogramPainter::conflictLineSteps()
     QVERIFY(Pixels::isBlank(image, {100, 95}));
 }
 
+// A hatched line reaching far off the picture is cut to the picture before its ticks are
+// made, and the ticks on the picture stay where the whole line puts them.
+void TestGenogramPainter::conflictLineOnlyWhereItShows()
+{
+    const QRectF everywhere(-100000, -100000, 200000, 200000);
+    const QRectF canvas(0, 0, GenogramCanvas::Width, GenogramCanvas::Height);
+    // (100, 100) → (160, 100): eleven steps, three pieces each, all on the canvas.
+    QCOMPARE(GenogramPainter::conflictLinePieces({100, 100}, {160, 100}, canvas),
+             GenogramPainter::conflictLinePieces({100, 100}, {160, 100}, everywhere));
+    QCOMPARE(GenogramPainter::conflictLinePieces({100, 100}, {160, 100}, canvas).size(), size_t(33));
+
+    const struct {
+        QPoint from;
+        QPoint to;
+    } lines[] = {
+        {{100, 311}, {32767, 311}},         // from the canvas to the far right
+        {{-32768, 311}, {32767, 311}},      // across it from both far ends
+        {{32000, 32000}, {-32000, -31000}}, // diagonally through it
+        {{-30000, 300}, {300, 30000}},      // past it
+    };
+    for (const auto &line : lines) {
+        const auto whole = GenogramPainter::conflictLinePieces(line.from, line.to, everywhere);
+        const auto shown = GenogramPainter::conflictLinePieces(line.from, line.to, canvas);
+        QVERIFY(whole.size() > 10000);
+        QVERIFY2(shown.size() < 700, qPrintable(QString::number(shown.size())));
+        // Every piece that touches the canvas is there, at its place in the whole line.
+        std::vector<QLineF> touching;
+        for (const QLineF &piece : whole)
+            if (QRectF(piece.p1(), piece.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(canvas))
+                touching.push_back(piece);
+        for (const QLineF &piece : touching)
+            QVERIFY(std::find(shown.begin(), shown.end(), piece) != shown.end());
+        if (!shown.empty()) {
+            const auto at = std::search(whole.begin(), whole.end(), shown.begin(), shown.end());
+            QVERIFY(at != whole.end());
+        }
+    }
+    QVERIFY(GenogramPainter::conflictLinePieces({-32768, -200}, {32767, -200}, canvas).empty());
+
+    // On a bitmap the far-reaching line looks as its own part on the canvas drawn whole.
+    QImage far = GenogramCanvas::blank();
+    QImage near = GenogramCanvas::blank();
+    {
+        QPainter painter(&far);
+        painter.setRenderHint(QPainter::Antialiasing);
+        GenogramPainter::drawConflictLine(painter, {-32768, 311}, {32767, 311});
+    }
+    {
+        QPainter painter(&near);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(GenogramPainter::diagramPen(QColor::fromRgba(0xFFF81F1F), 1));
+        const auto whole = GenogramPainter::conflictLinePieces({-32768, 311}, {32767, 311}, everywhere);
+        std::vector<QLineF> onCanvas;
+        for (const QLineF &piece : whole)
+            if (piece.x1() > -20 && piece.x1() < GenogramCanvas::Width + 20)
+                onCanvas.push_back(piece);
+        painter.drawLines(onCanvas.data(), int(onCanvas.size()));
+    }
+    const QString differences = Pixels::differences(far, near, QStringLiteral("far-conflict"));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+// A dashed line is cut to the picture at whole repeats of its pattern: the dashes on the
+// picture stay where the whole line puts them.
+void TestGenogramPainter::dashedLineOnlyWhereItShows()
+{
+    const QRectF canvas(0, 0, 1331, 887);
+    const qreal period = 22; // dash-dot-dot at 2 units: (3 + 2 + 1 + 2 + 1 + 2) x 2
+    using GenogramPainter::shownPartOfLine;
+    // All on the picture: the line as it is.
+    QCOMPARE(shownPartOfLine({100, 100}, {900, 500}, period, canvas), QLineF(100, 100, 900, 500));
+    // From the middle far to the right: kept from its start, ending within a repeat past the edge.
+    const QLineF right = shownPartOfLine({665, 443}, {32767, 443}, period, canvas);
+    QCOMPARE(right.p1(), QPointF(665, 443));
+    QVERIFY(right.x2() >= 1331 && right.x2() < 1331 + period);
+    QCOMPARE(std::fmod(right.x2() - 665, period), 0.0);
+    // Across from far to far: starting a whole number of repeats from its start.
+    const QLineF across = shownPartOfLine({-32768, 443}, {32767, 443}, period, canvas);
+    QVERIFY(across.x1() <= 0 && across.x1() > -period);
+    QCOMPARE(std::fmod(across.x1() + 32768, period), 0.0);
+    QVERIFY(across.x2() >= 1331 && across.x2() < 1331 + period);
+    // Diagonally: the cut points lie on the line.
+    const QLineF diagonal = shownPartOfLine({-30000, -30200}, {30000, 29800}, period, canvas);
+    QVERIFY(diagonal.length() < 1600 && diagonal.length() > 500);
+    QVERIFY(std::abs(diagonal.y1() - diagonal.x1() + 200) < 1e-6);
+    // Nowhere near the picture: nothing.
+    QVERIFY(shownPartOfLine({-32768, -100}, {32767, -100}, period, canvas).isNull());
+
+    // Drawn: the same pixels as the whole line.
+    const QPen pen = GenogramPainter::diagramPen(QColor::fromRgba(0xFFCC14DA), 2, Qt::DashDotDotLine);
+    QImage cut(1331, 887, QImage::Format_ARGB32_Premultiplied);
+    QImage whole(1331, 887, QImage::Format_ARGB32_Premultiplied);
+    for (QImage *image : {&cut, &whole}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(pen);
+        for (const QLineF &line : {QLineF(-32768, 300, 32767, 700), QLineF(665, 443, -32768, -32768)}) {
+            if (image == &cut)
+                GenogramPainter::drawPatternedLine(painter, line.p1(), line.p2());
+            else
+                painter.drawLine(line);
+        }
+    }
+    const QString differences = Pixels::differences(cut, whole, QStringLiteral("dashed"));
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
 void TestGenogramPainter::enclosure()
 {
     const GenogramScene empty = household({});
@@ -330,6 +443,88 @@ void TestGenogramPainter::everyPersonOfALargeHouseholdIsDrawn()
     const QImage image = render(household(std::move(persons)));
     // The last of 45 persons, at (680, 480): its square's left edge.
     PIXELS_VERIFY(Pixels::hasInk(image, {655, 505}, Black), image, QStringLiteral("large"));
+}
+
+// What copies and prints take holds every symbol, mark, name and annotation whole with a
+// margin: a father within 60 units left of the first child, and a grandmother at the right
+// whose name runs far past her symbol.
+void TestGenogramPainter::extentHoldsEverythingDrawn()
+{
+    const auto named = [](const char *name, const char *annotation = "") {
+        return [=](DrawnPerson &p) {
+            p.showName = true;
+            p.name = QString::fromUtf8(name);
+            p.annotation = QString::fromUtf8(annotation);
+            p.age = 88;
+        };
+    };
+    GenogramScene scene = household(
+        {person(0, 323, 450, "男", named("山田一郎", "小学五年生で不登校気味、週に二回ほど欠席")),
+         person(100, 263, 260, "男", named("山田太郎")), person(200, 463, 260, "女", named("山田花子")),
+         person(600, 663, 100, "女", named("長谷川トメおばあちゃん")), person(500, 563, 100, "男", divorced)});
+    // The extent as loading makes it: each person's symbol with its margins.
+    scene.extent = {203, 70, 723, 530};
+
+    // The whole picture far from any edge, on a transparent ground.
+    QImage picture(2000, 2000, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const QPoint shift(500, 500);
+    {
+        QPainter painter(&picture);
+        PaintOptions options;
+        options.origin = shift;
+        options.target = QRect();
+        GenogramPainter::paint(painter, scene, options);
+    }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    ink.translate(-shift);
+    const QRect extent = GenogramPainter::extentRect(scene);
+    QVERIFY2(extent.adjusted(5, 5, -5, -5).contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4 in %5,%6 %7x%8")
+                                                                         .arg(ink.x())
+                                                                         .arg(ink.y())
+                                                                         .arg(ink.width())
+                                                                         .arg(ink.height())
+                                                                         .arg(extent.x())
+                                                                         .arg(extent.y())
+                                                                         .arg(extent.width())
+                                                                         .arg(extent.height())));
+    // Not much more than that: the margin of the persons' positions, 10 around a text.
+    QVERIFY(extent.left() >= 263 - 60 && extent.top() >= 100 - 30 && extent.bottom() <= 450 + 120);
+    QVERIFY(extent.right() <= ink.right() + 12);
+
+    // The extent drawn on its own: the father's square whole at its left, the grandmother's
+    // name whole at its right.
+    QImage copy(extent.size(), QImage::Format_ARGB32_Premultiplied);
+    copy.fill(Qt::white);
+    {
+        QPainter painter(&copy);
+        GenogramPainter::paintExtent(painter, scene);
+    }
+    const QPoint fathersLeftEdge = QPoint(238, 285) - extent.topLeft();
+    PIXELS_VERIFY(Pixels::hasInk(copy, fathersLeftEdge, Black), copy, QStringLiteral("extent"));
+    for (int y = 0; y < copy.height(); ++y)
+        QVERIFY(Pixels::isBlank(copy, {copy.width() - 2, y}, 0));
+}
+
+// Tabs and line breaks in a stored name are drawn as spaces: the name stays in one piece
+// beside its symbol.
+void TestGenogramPainter::namesWithTabsAndBreaksStayOnOneLine()
+{
+    const auto named = [](const QString &name) {
+        return render(household({person(0, 380, 450, "男", [&](DrawnPerson &p) {
+            p.showName = true;
+            p.name = name;
+        })}));
+    };
+    const QImage spaced = named(QStringLiteral("山田 太郎"));
+    QCOMPARE(named(QStringLiteral("山田\t太郎")), spaced);
+    QCOMPARE(named(QStringLiteral("山田\n太郎")), spaced);
+    QCOMPARE(named(QStringLiteral("山田\r\n太郎")), named(QStringLiteral("山田  太郎")));
+    QVERIFY(named(QStringLiteral("山田太郎")) != spaced);
 }
 
 // Origin and scale reach every part of the picture, the background and frame included:

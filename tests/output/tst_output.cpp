@@ -1,13 +1,16 @@
 #include "Encoding.h"
+#include "Pixels.h"
 #include "TestDatabase.h"
 #include "output/CsvReport.h"
 #include "output/FittedPicture.h"
 #include "output/PictureFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -90,6 +93,8 @@ private slots:
     void lookAlikesSurviveBothCharacterSets();
     void lostCharactersAreNamedOrKeptInUtf8();
     void vectorPdfPage();
+    void pdfTextIsTheDrawnText();
+    void farOffTroubleLinesStaySmall();
 };
 
 void TestOutput::fitting_data()
@@ -385,10 +390,101 @@ void TestOutput::vectorPdfPage()
         QProcess text;
         text.start("pdftotext", {page.file, "-"});
         QVERIFY(text.waitForFinished());
-        // The names are text (some kanji come back as their look-alike radicals, so the
-        // probe is kana).
+        // The names are text.
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(page.text));
     }
+}
+
+namespace {
+
+QString pdfText(const QString &file)
+{
+    QProcess text;
+    text.start("pdftotext", {file, "-"});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+int exportHousehold(const QString &db, int household, const QStringList &pictures)
+{
+    return QProcess::execute(HARUNIRE_BINARY_DIR "/harunire-export",
+                             QStringList{"--db", db, "--household", QString::number(household)} + pictures);
+}
+
+} // namespace
+
+// A saved page's text is the names as drawn, each once: kanji that share their glyph with a
+// look-alike radical (山 ⼭, 父 ⽗, 母 ⺟, 一 ⼀, 長 ⻑, 子 ⼦) read back as themselves, and the
+// white halo around a name is no second copy of it.
+void TestOutput::pdfTextIsTheDrawnText()
+{
+    TestDatabase t;
+    const int id = t.insertHousehold("山田一長子");
+    t.insertPerson(id, 100, 263, 260, "父母田山");
+    t.db().execute("UPDATE CAST_D SET NAME_DISP = 1 WHERE SETAI_ID = ?", {id});
+    t.db().execute("UPDATE CAST_D SET TYUSYAKU = '長子の注釈' WHERE ID = ?", {id});
+    t.insert("KANKEI_KIKAN",
+             {{"ID", 1}, {"SETAI_ID", id}, {"KIKANMEI", "母子支援室"}, {"SEL", 1}, {"POS_X", 200}, {"POS_Y", 100}});
+    t.db().close();
+    const QString genogram = t.folder() + "/g.pdf";
+    const QString ecomap = t.folder() + "/e.pdf";
+    QCOMPARE(exportHousehold(t.file(), id, {"--genogram", genogram, "--ecomap", ecomap}), 0);
+    for (const QString &page : {genogram, ecomap}) {
+        const QString text = pdfText(page);
+        for (const char *label : {"山田一長子", "父母田山", "長子の注釈"})
+            QVERIFY2(text.count(label) == 1, qPrintable(page + ": " + text));
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(page + ": " + text));
+    }
+    QCOMPARE(pdfText(ecomap).count("母子支援室"), 1);
+
+    // A page written by the painter of any program part comes out the same way.
+    const QByteArray bytes = FittedPicture::pdf(QSizeF(200, 100), [](QPainter &painter) {
+        QFont font(QStringLiteral("IPAexGothic"));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.drawText(QPointF(10, 50), QStringLiteral("長子 父母"));
+    });
+    QTemporaryDir dir;
+    QFile file(dir.filePath("p.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(pdfText(file.fileName()).trimmed(), QString("長子 父母"));
+}
+
+// Trouble lines between persons and agencies at the far ends of the stored coordinates
+// cost only their part on the page: the files stay small.
+void TestOutput::farOffTroubleLinesStaySmall()
+{
+    TestDatabase t;
+    const int id = t.insertHousehold("山田");
+    const int far = t.insertPerson(id, -1, 32000, 32000, "右下");
+    const int farther = t.insertPerson(id, -1, -32000, -31000, "左上");
+    for (int i = 0; i < 50; ++i)
+        t.insert("KANKEI_SETAI", {{"SETAI_ID", id}, {"CAST_ID_1", far}, {"CAST_ID_2", farther}, {"SEL", 2}});
+    for (int i = 1; i <= 8; ++i)
+        t.insert("KANKEI_KIKAN", {{"ID", i},
+                                  {"SETAI_ID", id},
+                                  {"KIKANMEI", "遠方"},
+                                  {"SEL", 2},
+                                  {"POS_X", i % 2 ? 32767 : -32768},
+                                  {"POS_Y", i % 4 < 2 ? 32767 : -32768}});
+    t.db().close();
+    const QString folder = t.folder();
+    QCOMPARE(exportHousehold(t.file(), id, {"--genogram", folder + "/g.pdf", "--ecomap", folder + "/e.pdf"}), 0);
+    QCOMPARE(exportHousehold(t.file(), id, {"--genogram", folder + "/g.png", "--ecomap", folder + "/e.png"}), 0);
+    // Whole, the 50 lines alone would make millions of ticks: several megabytes.
+    for (const char *name : {"/g.pdf", "/e.pdf"})
+        QVERIFY2(QFileInfo(folder + name).size() < 300 * 1024,
+                 qPrintable(name + QString(": %1").arg(QFileInfo(folder + name).size())));
+    // And they are drawn where they cross the page.
+    const QImage genogram(folder + "/g.png");
+    int red = 0;
+    for (int y = 0; y < genogram.height(); ++y)
+        for (int x = 0; x < genogram.width(); ++x)
+            red += Pixels::isInk(genogram.pixel(x, y), 0xFFF81F1F) ? 1 : 0;
+    QVERIFY(red > 100);
 }
 
 QTEST_MAIN(TestOutput)

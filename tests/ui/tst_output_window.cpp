@@ -228,6 +228,11 @@ void TestOutputWindow::printingFitsThePageWithItsProportions()
     const double printed = double(ink.width()) / ink.height();
     QVERIFY2(std::abs(printed / expected - 1) < 0.15, qPrintable(QString("%1 vs %2").arg(printed).arg(expected)));
     QVERIFY(ink.width() > page.width() / 2); // as large as the page allows
+    // The page's text is the name drawn, once (山 and 田 not their look-alike radicals).
+    QProcess text;
+    text.start("pdftotext", {h.ui.printedPdf, "-"});
+    QVERIFY(text.waitForFinished());
+    QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).count("山田花子"), 1);
 
     h.click("EcoMap_Dosp");
     h.ui.printedPdf.clear();
