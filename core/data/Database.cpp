@@ -201,8 +201,32 @@ bool Record::isNull(const char *column) const { return value(column).isNull(); }
 
 void shutDownDatabaseEngine() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
 
+namespace {
+
+// The client library sets its own SIGINT and SIGTERM handlers at the first attach. On a
+// signal they start shutting the whole engine down on a thread of their own, whatever
+// the program is doing: an attach or detach then runs on a dying engine and the process
+// crashes, or hangs for good (spinning in the detach, or with the program's own shutdown
+// waiting on the engine's), blocking the next start of the program too. A signal is the
+// program's to answer: it closes in order and stops the engine itself
+// (shutDownDatabaseEngine), so a shutdown the engine starts on a signal is refused here.
+int refuseSignalShutdown(const int reason, const int, void *) { return reason == fb_shutrsn_signal ? 1 : 0; }
+
+void keepEngineShutdownOurs()
+{
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status{};
+        return fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr) == 0;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
+
 Database::Database()
 {
+    // Before the first attach, which sets the engine's signal handlers.
+    keepEngineShutdownOurs();
     // Before the engine first loads, which reads its folders once.
     PrivateFiles::prepareEngineFolders();
     // One named connection per data module; a counter keeps several modules (tests,
