@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "data/PendingAttach.h"
 #include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
 
@@ -15,11 +16,16 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 
 namespace {
+
+// How long an attach may take before the person is told why nothing opens.
+constexpr std::chrono::milliseconds AttachWait{5000};
 
 Record::Columns columnsOf(const QSqlQuery &query)
 {
@@ -199,7 +205,15 @@ QDate Record::date(const char *column) const
 
 bool Record::isNull(const char *column) const { return value(column).isNull(); }
 
-void shutDownDatabaseEngine() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
+int shutDownDatabaseEngine(int exitCode)
+{
+    if (PendingAttach::anyLeftWaiting()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    fb_shutdown(10000, fb_shutrsn_app_stopped);
+    return exitCode;
+}
 
 namespace {
 
@@ -271,9 +285,23 @@ QSqlDatabase Database::connection()
     // vaguely; say plainly which file was looked for.
     if (!QFileInfo::exists(m_file))
         throw DbError(QStringLiteral("データベースファイルが見つかりません: %1").arg(m_file));
-    if (!db.open())
-        throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
-    // The engine has loaded by now and set its own handlers over ours.
+    {
+        // The engine answers an attach in milliseconds, or at once that another program has
+        // the file; it waits without end only while a stuck engine elsewhere holds its shared
+        // locks. The program's own attach below then joins the one made here.
+        PendingAttach pending(m_file);
+        const bool answered = pending.answeredWithin(AttachWait, &ShutdownSignals::requested);
+        // The engine has set its own handlers over ours at the start of that attach.
+        ShutdownSignals::takeBackFromEngine();
+        if (!answered)
+            throw DbError(QStringLiteral("ケース記録のデータベースをほかのプログラムが使用中のため開けません。"
+                                         "データベースが応答しません。\n"
+                                         "ほかに動いている Harunire があれば終了してから、起動し直してください。"
+                                         "それでも開けないときは、コンピューターを再起動してください。\n%1")
+                              .arg(m_file));
+        if (!db.open())
+            throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
+    }
     ShutdownSignals::takeBackFromEngine();
     return db;
 }
