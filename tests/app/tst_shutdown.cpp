@@ -149,7 +149,9 @@ void TestShutdown::closesWheneverRequestedAsTheWindowOpens()
         }
         exitTimes << closing.elapsed();
         QVERIFY2(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0,
-                 qPrintable(what + QStringLiteral(": ended by signal %1").arg(app.exitCode())));
+                 qPrintable(what + (app.exitStatus() == QProcess::CrashExit ? QStringLiteral(": died of signal %1")
+                                                                            : QStringLiteral(": exit code %1"))
+                                       .arg(app.exitCode())));
         const QString problems = validate(t.file(), environment);
         QVERIFY2(problems.isEmpty(), qPrintable(what + QStringLiteral(": ") + problems));
     }
