@@ -84,12 +84,16 @@ PendingAttach::~PendingAttach()
 bool PendingAttach::answeredWithin(std::chrono::milliseconds wait, bool (*giveUp)())
 {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + wait;
-    // A request to end that arrives meanwhile must not wait for the whole time.
+    const auto start = Clock::now();
+    const auto deadline = start + wait;
+    // A request to end that arrives meanwhile need not wait for the whole time, but an
+    // attach that is merely slow (a cold disk) is let finish first.
     constexpr std::chrono::milliseconds Slice{50};
+    constexpr std::chrono::milliseconds Slow{1000};
     std::unique_lock lock(m_shared->mutex);
     while (!m_shared->done) {
-        if (Clock::now() >= deadline || (giveUp && giveUp()))
+        const auto now = Clock::now();
+        if (now >= deadline || (giveUp && now - start >= Slow && giveUp()))
             return false;
         m_shared->answered.wait_for(lock, std::min<Clock::duration>(Slice, deadline - Clock::now()));
     }

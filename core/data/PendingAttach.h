@@ -23,7 +23,7 @@ public:
     PendingAttach &operator=(const PendingAttach &) = delete;
 
     // True once the engine answered (attached or refused) within the time given; false
-    // when the time ran out, or earlier once giveUp() says so.
+    // when the time ran out, or once giveUp() says so after the first second.
     bool answeredWithin(std::chrono::milliseconds wait, bool (*giveUp)() = nullptr);
 
     // True while an attach left waiting has not come back: the engine cannot be stopped
