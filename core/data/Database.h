@@ -41,7 +41,6 @@ private:
 int shutDownDatabaseEngine(int exitCode = 0);
 
 // The login of the embedded engine: every case database is created and opened with it.
-
 namespace DatabaseLogin {
 inline QString user() { return QStringLiteral("SYSDBA"); }
 inline QString password() { return QStringLiteral("quillmoth"); }
