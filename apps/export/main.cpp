@@ -42,8 +42,7 @@ int main(int argc, char *argv[])
     // in place; installed before the database engine loads, which would swallow it.
     ShutdownSignals shutdown;
     const int result = exportFiles(app);
-    shutDownDatabaseEngine();
-    return result;
+    return shutDownDatabaseEngine(result);
 }
 
 namespace {

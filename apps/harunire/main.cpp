@@ -41,6 +41,5 @@ int main(int argc, char *argv[])
     ShutdownSignals shutdown;
     const int result = runWindow(app, shutdown);
     // The window and its connection are gone; the engine's threads end before the process.
-    shutDownDatabaseEngine();
-    return result;
+    return shutDownDatabaseEngine(result);
 }

@@ -20,8 +20,7 @@ int main(int argc, char *argv[])
         createCaseDatabase(args.at(1));
     } catch (const DbError &e) {
         err << "harunire-initdb: " << e.message() << '\n';
-        shutDownDatabaseEngine();
-        return 1;
+        return shutDownDatabaseEngine(1);
     }
     shutDownDatabaseEngine();
     QTextStream(stdout) << "created " << args.at(1) << '\n';

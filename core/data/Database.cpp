@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "data/PendingAttach.h"
 #include "data/SchemaUpgrade.h"
 #include "system/PrivateFiles.h"
 #include "system/ShutdownSignals.h"
@@ -16,12 +17,17 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <utility>
 
 namespace {
+
+// How long an attach may take before the person is told why nothing opens.
+constexpr std::chrono::milliseconds AttachWait{5000};
 
 Record::Columns columnsOf(const QSqlQuery &query)
 {
@@ -201,10 +207,42 @@ QDate Record::date(const char *column) const
 
 bool Record::isNull(const char *column) const { return value(column).isNull(); }
 
-void shutDownDatabaseEngine() { fb_shutdown(10000, fb_shutrsn_app_stopped); }
+int shutDownDatabaseEngine(int exitCode)
+{
+    if (PendingAttach::anyLeftWaiting()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    fb_shutdown(10000, fb_shutrsn_app_stopped);
+    return exitCode;
+}
+
+namespace {
+
+// The client library sets its own SIGINT and SIGTERM handlers at the first attach. On a
+// signal they start shutting the whole engine down on a thread of their own, whatever
+// the program is doing: an attach or detach then runs on a dying engine and the process
+// crashes, or hangs for good (spinning in the detach, or with the program's own shutdown
+// waiting on the engine's), blocking the next start of the program too. A signal is the
+// program's to answer: it closes in order and stops the engine itself
+// (shutDownDatabaseEngine), so a shutdown the engine starts on a signal is refused here.
+int refuseSignalShutdown(const int reason, const int, void *) { return reason == fb_shutrsn_signal ? 1 : 0; }
+
+void keepEngineShutdownOurs()
+{
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status{};
+        return fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr) == 0;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
 
 Database::Database()
 {
+    // Before the first attach, which sets the engine's signal handlers.
+    keepEngineShutdownOurs();
     // Before the engine first loads, which reads its folders once.
     PrivateFiles::prepareEngineFolders();
     // One named connection per data module; a counter keeps several modules (tests,
@@ -250,9 +288,23 @@ QSqlDatabase Database::connection()
     // vaguely; say plainly which file was looked for.
     if (!QFileInfo::exists(m_file))
         throw DbError(QStringLiteral("データベースファイルが見つかりません: %1").arg(m_file));
-    if (!db.open())
-        throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
-    // The engine has loaded by now and set its own handlers over ours.
+    {
+        // The engine answers an attach in milliseconds, or at once that another program has
+        // the file; it waits without end only while a stuck engine elsewhere holds its shared
+        // locks. The program's own attach below then joins the one made here.
+        PendingAttach pending(m_file);
+        const bool answered = pending.answeredWithin(AttachWait, &ShutdownSignals::requested);
+        // The engine has set its own handlers over ours at the start of that attach.
+        ShutdownSignals::takeBackFromEngine();
+        if (!answered)
+            throw DbError(QStringLiteral("ケース記録のデータベースをほかのプログラムが使用中のため開けません。"
+                                         "データベースが応答しません。\n"
+                                         "ほかに動いている Harunire があれば終了してから、起動し直してください。"
+                                         "それでも開けないときは、コンピューターを再起動してください。\n%1")
+                              .arg(m_file));
+        if (!db.open())
+            throw DbError(QStringLiteral("データベースを開けません: %1\n%2").arg(m_file, describe(db.lastError())));
+    }
     ShutdownSignals::takeBackFromEngine();
     if (m_opening == Opening::UpgradeSchema) {
         // Its statements find the connection open and come straight back here.

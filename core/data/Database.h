@@ -33,11 +33,14 @@ private:
     QVariantList m_values;
 };
 
-// The login of the embedded engine: every case database is created and opened with it.
 // Stops the embedded engine and its threads, for a program about to end: they then end in
-// order instead of racing the process's own exit.
-void shutDownDatabaseEngine();
+// order instead of racing the process's own exit. Returns exitCode. While an attach is
+// still waiting in the engine (see PendingAttach) nothing is attached, yet the engine's
+// stop and its own exit handlers would wait for that attach without end: the process then
+// ends here, at once, with exitCode.
+int shutDownDatabaseEngine(int exitCode = 0);
 
+// The login of the embedded engine: every case database is created and opened with it.
 namespace DatabaseLogin {
 inline QString user() { return QStringLiteral("SYSDBA"); }
 inline QString password() { return QStringLiteral("quillmoth"); }

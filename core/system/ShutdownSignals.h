@@ -12,7 +12,8 @@ class QSocketNotifier;
 // own handlers for SIGINT and SIGTERM when it loads. Without ours it swallows the signal;
 // with ours it chains to them but also starts shutting itself down on another thread,
 // racing the orderly close (now and then the process died of the signal after all). So
-// the database takes the signals back for us once the engine is in (takeBackFromEngine).
+// the database takes the signals back for us once the engine is in (takeBackFromEngine),
+// and refuses the engine's own shutdown for a signal that reaches its handler before that.
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:

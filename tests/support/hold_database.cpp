@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
         db.select(QStringLiteral("SELECT ID FROM SETAI"));
     } catch (const DbError &e) {
         QTextStream(stderr) << e.message() << '\n';
-        return 1;
+        return shutDownDatabaseEngine(1);
     }
     std::puts("open");
     std::fflush(stdout);
