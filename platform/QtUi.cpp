@@ -1,5 +1,6 @@
 #include "QtUi.h"
 
+#include <QChildEvent>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
@@ -8,8 +9,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -60,12 +63,31 @@ void QtUi::copyToClipboard(const QImage &picture)
 
 void QtUi::openDocument(const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-bool QtUi::choosePrinter(QPrinter &printer, const QString &proposedFile)
+bool QtUi::printWithPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
+                            const QString &proposedFile)
 {
-    QPrintDialog dialog(&printer, m_parent);
-    // Qt's own dialog proposes the home folder for a print to a file; its file field is the
-    // one place to propose ours without choosing the file printer for the person.
-    if (QLineEdit *file = dialog.findChild<QLineEdit *>(QStringLiteral("filename")); file && !proposedFile.isEmpty())
-        file->setText(proposedFile);
-    return dialog.exec() == QDialog::Accepted;
+    QPrintPreviewDialog preview(&printer, m_parent);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&](QPrinter *target) { paint(*target); });
+    // The print dialog the preview opens proposes the home folder for a print to a file;
+    // its file field is the one place to propose ours without choosing the file printer
+    // for the person. The dialog is made only when the person asks to print.
+    ProposedPrintFile proposal(proposedFile);
+    preview.installEventFilter(&proposal);
+    return preview.exec() == QDialog::Accepted;
+}
+
+bool ProposedPrintFile::eventFilter(QObject *watched, QEvent *event)
+{
+    // ChildPolished, not ChildAdded: the dialog is whole only once it is polished.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(static_cast<QChildEvent *>(event)->child()))
+            dialog->installEventFilter(this);
+    } else if (event->type() == QEvent::Show && qobject_cast<QPrintDialog *>(watched)) {
+        QTimer::singleShot(0, watched, [dialog = static_cast<QWidget *>(watched), file = m_file] {
+            if (auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename")); field && !file.isEmpty())
+                field->setText(file);
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -2,8 +2,11 @@
 
 #include "Ui.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <utility>
 
 // The desktop's own message boxes, parented to the main window.
 class QtUi final : public Ui {
@@ -19,9 +22,21 @@ public:
     QString saveFileName(const QString &proposedPath, const QString &filters,
                          const QString &selectedFilter = {}) override;
     void copyToClipboard(const QImage &picture) override;
-    bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) override;
+    bool printWithPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
+                          const QString &proposedFile) override;
     void openDocument(const QString &path) override;
 
 private:
     QPointer<QWidget> m_parent;
+};
+
+// Puts a proposed file name into the file field of the print dialog that a print preview
+// opens when the person asks to print.
+class ProposedPrintFile : public QObject {
+public:
+    explicit ProposedPrintFile(QString file) : m_file(std::move(file)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_file;
 };

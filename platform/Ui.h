@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QImage;
 class QPrinter;
@@ -33,9 +35,11 @@ public:
                                  const QString &selectedFilter = {}) = 0;
     // Puts the picture on the desktop's clipboard, when the desktop has one.
     virtual void copyToClipboard(const QImage &picture) = 0;
-    // The print dialog for the printer, proposing the given file for printing to a file;
-    // true when the person chose to print.
-    virtual bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) = 0;
+    // The print preview of what `paint` draws on the printer (page set-up, zoom, and the
+    // print dialog from there, proposing the given file for printing to a file); true when
+    // the person printed, after `paint` has drawn the pages on the chosen printer.
+    virtual bool printWithPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
+                                  const QString &proposedFile) = 0;
     // Opens a document with the desktop's default application for it.
     virtual void openDocument(const QString &path) = 0;
 };

@@ -122,18 +122,19 @@ void DiagramOutput::print()
     printer.setPageOrientation(picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     const QString proposedFile =
         QDir::current().filePath(QStringLiteral("image/") + proposedBaseName() + QStringLiteral(".pdf"));
-    if (!m_ui.choosePrinter(printer, proposedFile))
-        return;
     printer.setResolution(1440);
     if (picture.isEmpty())
         return;
     // The picture drawn afresh at the printer's resolution and fitted to the printable
-    // area with its own proportions: the small clipboard bitmap stretched over the page
-    // would be blurred and distorted.
-    QPainter painter(&printer);
-    const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-    FittedPicture::paintInto(painter, page, picture, m_diagram.draw);
-    painter.end();
+    // area with its own proportions, for the preview and then for the printer: the small
+    // clipboard bitmap stretched over the page would be blurred and distorted.
+    const auto paintPage = [&](QPrinter &target) {
+        QPainter painter(&target);
+        const QRectF page(QPointF(0, 0), target.pageRect(QPrinter::DevicePixel).size());
+        FittedPicture::paintInto(painter, page, picture, m_diagram.draw);
+    };
+    if (!m_ui.printWithPreview(printer, paintPage, proposedFile))
+        return;
     // Printed to a PDF file: its texts read back as the characters drawn.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         PdfTextMap::correctFile(printer.outputFileName());

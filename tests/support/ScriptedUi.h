@@ -66,16 +66,18 @@ public:
         return path;
     }
     void copyToClipboard(const QImage &picture) override { clipboard = picture; }
-    // The print dialog: the printer writes a PDF file to printedPdf; cancelled without one.
-    bool choosePrinter(QPrinter &printer, const QString &proposedFile = {}) override
+    // The print preview: printed to a PDF file at printedPdf, or cancelled without one.
+    bool printWithPreview(QPrinter &printer, const std::function<void(QPrinter &)> &paint,
+                          const QString &proposedFile) override
     {
-        ++printDialogs;
+        ++printPreviews;
         proposedPrintFiles << proposedFile;
         printOrientations << printer.pageLayout().orientation();
         if (printedPdf.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(printedPdf);
+        paint(printer);
         return true;
     }
 
@@ -89,7 +91,7 @@ public:
     QStringList selectedFilters;
     QImage clipboard;
     QString printedPdf;
-    int printDialogs = 0;
+    int printPreviews = 0;
     QStringList proposedPrintFiles;
     QList<QPageLayout::Orientation> printOrientations;
     int modals = 0;

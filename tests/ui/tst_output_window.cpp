@@ -204,7 +204,7 @@ void TestOutputWindow::printingFitsThePageWithItsProportions()
     Household h;
     // A cancelled print dialog still leaves the copy on the clipboard.
     h.click("Gazou_Insatu");
-    QCOMPARE(h.ui.printDialogs, 1);
+    QCOMPARE(h.ui.printPreviews, 1);
     QCOMPARE(h.ui.clipboard.size(), QSize(300, 200));
 
     h.ui.printedPdf = h.file("printed.pdf");
@@ -242,10 +242,10 @@ void TestOutputWindow::printingFitsThePageWithItsProportions()
 
     // Nothing at all once no household is chosen (the chosen one deleted).
     h.click("Button1");
-    const int dialogs = h.ui.printDialogs;
+    const int dialogs = h.ui.printPreviews;
     h.ui.clipboard = QImage();
     h.click("Gazou_Insatu");
-    QCOMPARE(h.ui.printDialogs, dialogs);
+    QCOMPARE(h.ui.printPreviews, dialogs);
     QVERIFY(h.ui.clipboard.isNull());
 }
 
