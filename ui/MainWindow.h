@@ -103,5 +103,6 @@ private:
     ReportPanel *m_report = nullptr;
     SettingsPanel *m_settings = nullptr;
     QAbstractButton *m_settingsIcon = nullptr;
-    QLabel *m_staging = nullptr; // PasteImage: the last clipboard copy
+    QLabel *m_staging = nullptr;     // PasteImage: the last clipboard copy
+    QLabel *m_upgradeNote = nullptr; // shown while an opened file is brought to the newest layout
 };

@@ -44,6 +44,11 @@ std::vector<HouseholdItem> list(Database &db)
     return items;
 }
 
+bool exists(Database &db, int householdId)
+{
+    return db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM SETAI WHERE SETAI_ID = ?"), {householdId}).has_value();
+}
+
 int create(Database &db, const NewHousehold &input, const QDate &today)
 {
     if (input.name.isEmpty())
@@ -75,8 +80,8 @@ void markDeleted(Database &db, int householdId)
 {
     // Only the first central person carries the mark, as the household's own row has no
     // place for it.
-    const auto row = db.selectFirst(QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID"),
-                                    {householdId});
+    const auto row = db.selectFirst(
+        QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID + 0"), {householdId});
     if (row)
         db.execute(QStringLiteral("UPDATE CAST_D SET DEL_FLAG = 1 WHERE ID = ?"), {row->integer("ID")});
 }
