@@ -27,9 +27,9 @@ namespace {
 Record::Columns columnsOf(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
-    auto columns = std::make_shared<QHash<QString, int>>();
+    auto columns = std::make_shared<std::vector<QByteArray>>();
     for (int i = 0; i < record.count(); ++i)
-        columns->insert(record.fieldName(i).toUpper(), i);
+        columns->push_back(record.fieldName(i).toUpper().toLatin1());
     return columns;
 }
 
@@ -194,10 +194,11 @@ QString planOf(const QSqlQuery &query)
 
 QVariant Record::value(const char *column) const
 {
-    const auto it = m_columns->constFind(QLatin1String(column));
-    if (it == m_columns->cend())
-        throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
-    return m_values.at(*it);
+    const QByteArrayView name(column);
+    for (size_t i = 0; i < m_columns->size(); ++i)
+        if ((*m_columns)[i] == name)
+            return m_values.at(qsizetype(i));
+    throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
 }
 
 int Record::integer(const char *column) const

@@ -19,8 +19,10 @@ class QSqlQuery;
 // date as an invalid QDate: the only place where nulls are interpreted.
 class Record {
 public:
-    // Column names are shared by all rows of one result.
-    using Columns = std::shared_ptr<const QHash<QString, int>>;
+    // Column names (upper case) are shared by all rows of one result. A row has a few
+    // dozen columns at most: looking a name up among them costs less than hashing it, and
+    // allocates nothing, which counts when a list reads 100,000 rows.
+    using Columns = std::shared_ptr<const std::vector<QByteArray>>;
     Record(Columns columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
     int integer(const char *column) const;
