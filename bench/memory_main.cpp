@@ -7,6 +7,8 @@
 //   window      the real window, offscreen, after choosing 60 such households in turn
 //   office      the real window on an office's file of 100,000 households, its list shown:
 //               peak memory, and how long after the process started the window was there
+//
+//   harunire-memory --office N   makes (once) an office's file of N households, prints its folder
 #include "BenchDatabase.h"
 #include "MainWindow.h"
 #include "QtUi.h"
@@ -170,6 +172,13 @@ int main(int argc, char *argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--window") {
         QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
         return runWindow();
+    }
+    // Makes (or finds) an office's file of N households and prints its folder, for
+    // measuring harunire-export on it by hand.
+    if (argc == 3 && QByteArray(argv[1]) == "--office") {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(BenchDatabase::officeFolder(QByteArray(argv[2]).toInt())));
+        return 0;
     }
     if (argc == 4 && QByteArray(argv[1]) == "--office-window") {
         QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
