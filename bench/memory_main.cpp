@@ -118,6 +118,8 @@ int runWindow()
     QtUi ui(nullptr);
     MainWindow window(db, ui);
     window.show();
+    while (!window.hasStarted())
+        QCoreApplication::processEvents();
     auto *households = window.findChild<QListWidget *>(QStringLiteral("Name_List"));
     for (int row = 0; row < households->count(); ++row) {
         households->setCurrentRow(row);
@@ -153,14 +155,18 @@ int runOfficeWindow(const QString &times)
     QtUi ui(nullptr);
     MainWindow window(db, ui);
     window.show();
-    QCoreApplication::processEvents();
-    const bool shown = window.windowHandle() && window.windowHandle()->isExposed();
+    // On screen: exposed, and painted by the time the start begins.
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
     const double visible = sinceProcessStart();
+    while (!window.hasStarted())
+        QCoreApplication::processEvents();
+    const double listed = sinceProcessStart();
     QFile out(times);
     if (out.open(QIODevice::Append))
-        out.write(QByteArray::number(visible, 'f', 0) + '\n');
+        out.write(QByteArray::number(visible, 'f', 0) + ' ' + QByteArray::number(listed, 'f', 0) + '\n');
     auto *households = window.findChild<QListWidget *>(QStringLiteral("Name_List"));
-    return shown && households->count() > 0 ? 0 : 1;
+    return households->count() > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -227,14 +233,20 @@ int main(int argc, char *argv[])
                {QStringLiteral("--office-window"), office, times}, 120);
         QFile file(times);
         std::vector<double> visible;
+        std::vector<double> listed;
         if (file.open(QIODevice::ReadOnly))
             for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.isEmpty())
-                    visible.push_back(line.toDouble());
+                if (const QList<QByteArray> times = line.split(' '); times.size() == 2) {
+                    visible.push_back(times[0].toDouble());
+                    listed.push_back(times[1].toDouble());
+                }
         std::sort(visible.begin(), visible.end());
-        if (!visible.empty())
+        std::sort(listed.begin(), listed.end());
+        if (!visible.empty()) {
             std::printf("%-28s median %7.0f ms after the start (goal <= 500 ms%s)\n", "  window visible",
                         visible[visible.size() / 2], visible[visible.size() / 2] <= 500 ? "" : ", MISSED");
+            std::printf("%-28s median %7.0f ms after the start\n", "  list shown", listed[listed.size() / 2]);
+        }
         // The window's start-of-day backup of the office file is left to the next start.
         QDir(office + QStringLiteral("/DB/backup")).removeRecursively();
     }

@@ -36,7 +36,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -207,8 +209,24 @@ void MainWindow::wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copy
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_started)
-        start();
+    if (!m_started && !m_startQueued) {
+        m_startQueued = true;
+        QTimer::singleShot(0, this, &MainWindow::startWhenOnScreen);
+    }
+}
+
+void MainWindow::startWhenOnScreen()
+{
+    if (m_started)
+        return;
+    // The desktop shows the window a moment after it is asked to; a few waits of 10 ms,
+    // then the start goes ahead in any case.
+    if (windowHandle() && !windowHandle()->isExposed() && m_exposeWaits++ < 30) {
+        QTimer::singleShot(10, this, &MainWindow::startWhenOnScreen);
+        return;
+    }
+    repaint();
+    start();
 }
 
 void MainWindow::start()
