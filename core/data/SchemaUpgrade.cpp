@@ -192,7 +192,8 @@ QString SchemaUpgrade::indexHouseholdAndPersonLookups()
     // these, so that it costs the same in a file of a hundred households as in one of a
     // hundred thousand. The lines are found from either end (a person's deletion, the pair
     // of two persons), the relation sources from the person they name, agency names from
-    // the master row, and recorded contacts by their agency.
+    // the master row, and recorded contacts by their agency. Like every step it changes the
+    // schema: on a database server, where workers may not, the administrator runs it.
     static const char *const indexes[] = {
         "CREATE INDEX SETAI_SETAI_ID ON SETAI (SETAI_ID)",
         "CREATE INDEX CAST_D_KANKEI_MOTO_ID_1 ON CAST_D (KANKEI_MOTO_ID_1)",
