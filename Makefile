@@ -21,7 +21,9 @@ test: build
 
 bench: build
 	@bash scripts/install-deps.sh --bench
-	@$(BUILD_DIR)/bench/harunire-bench
+	@$(BUILD_DIR)/bench/harunire-bench --benchmark_filter=-BM_Office
+	@$(BUILD_DIR)/bench/harunire-bench --benchmark_filter=BM_Office --benchmark_repetitions=5 \
+		--benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 	@$(BUILD_DIR)/bench/harunire-memory
 
 # Every test again with AddressSanitizer and UndefinedBehaviorSanitizer; the Firebird

@@ -29,6 +29,14 @@ public:
     // hatched kind) and as many weak ones (dash-dot-dot): lines reaching far off the page.
     void addFarOffLines(int lines);
 
+    // The folder of an office's case database (DB/HARUNIRE.FDB): household 1 is the
+    // 41-person household with its agencies (addLargeHousehold, addAgencies); households
+    // 2 … `households` hold ten persons each, with nine relation lines, a household agency
+    // link and an agency link per person. Written in the original layout and opened once,
+    // so that it is upgraded as an office's file is; made once and kept beside the
+    // benchmarks (bench/office-N), as making 100,000 households takes minutes.
+    static QString officeFolder(int households);
+
 private:
     QTemporaryDir m_dir;
     Database m_db;

@@ -18,6 +18,8 @@ public:
         bench.db().close();
         QDir::setCurrent(bench.folder());
         m_window.show();
+        while (!m_window.hasStarted())
+            QCoreApplication::processEvents();
         auto *households = m_window.findChild<QListWidget *>(QStringLiteral("Name_List"));
         households->setCurrentRow(0);
         emit households->itemClicked(households->item(0));

@@ -5,6 +5,10 @@
 //   export      harunire-export of the 41-person household to a PNG, as a whole process
 //   dot         Graphviz dot -Tpng on a comparable family (when dot is installed)
 //   window      the real window, offscreen, after choosing 60 such households in turn
+//   office      the real window on an office's file of 100,000 households, its list shown:
+//               peak memory, and how long after the process started the window was there
+//
+//   harunire-memory --office N   makes (once) an office's file of N households, prints its folder
 #include "BenchDatabase.h"
 #include "MainWindow.h"
 #include "QtUi.h"
@@ -17,9 +21,11 @@
 #include <QListWidget>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -112,6 +118,8 @@ int runWindow()
     QtUi ui(nullptr);
     MainWindow window(db, ui);
     window.show();
+    while (!window.hasStarted())
+        QCoreApplication::processEvents();
     auto *households = window.findChild<QListWidget *>(QStringLiteral("Name_List"));
     for (int row = 0; row < households->count(); ++row) {
         households->setCurrentRow(row);
@@ -119,6 +127,46 @@ int runWindow()
         QCoreApplication::processEvents();
     }
     return households->count() == WindowHouseholds ? 0 : 1;
+}
+
+// Milliseconds since this process was started, as the kernel counts it (10 ms steps).
+double sinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9) * 1000.0 -
+           startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The child of the office measure: the real window on the office's folder, shown with its
+// list; how long after the start it was on screen goes to the file `times`.
+int runOfficeWindow(const QString &times)
+{
+    QApplication app(
+        *new int(1), new char *[1] { const_cast<char *>("harunire-memory") });
+    Database db;
+    QtUi ui(nullptr);
+    MainWindow window(db, ui);
+    window.show();
+    // On screen: exposed, and painted by the time the start begins.
+    while (!window.windowHandle() || !window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    const double visible = sinceProcessStart();
+    while (!window.hasStarted())
+        QCoreApplication::processEvents();
+    const double listed = sinceProcessStart();
+    QFile out(times);
+    if (out.open(QIODevice::Append))
+        out.write(QByteArray::number(visible, 'f', 0) + ' ' + QByteArray::number(listed, 'f', 0) + '\n');
+    auto *households = window.findChild<QListWidget *>(QStringLiteral("Name_List"));
+    return households->count() > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -130,6 +178,17 @@ int main(int argc, char *argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--window") {
         QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
         return runWindow();
+    }
+    // Makes (or finds) an office's file of N households and prints its folder, for
+    // measuring harunire-export on it by hand.
+    if (argc == 3 && QByteArray(argv[1]) == "--office") {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", qPrintable(BenchDatabase::officeFolder(QByteArray(argv[2]).toInt())));
+        return 0;
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--office-window") {
+        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        return runOfficeWindow(QString::fromLocal8Bit(argv[3]));
     }
 
     QCoreApplication app(argc, argv);
@@ -165,6 +224,31 @@ int main(int argc, char *argv[])
         many.db().close();
         report("window, 60 households", QCoreApplication::applicationFilePath(),
                {QStringLiteral("--window"), many.folder()}, 150);
+    }
+    {
+        const QString office = BenchDatabase::officeFolder(100000);
+        const QString times = office + QStringLiteral("/visible.txt");
+        QFile::remove(times);
+        report("window, 100,000 households", QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--office-window"), office, times}, 120);
+        QFile file(times);
+        std::vector<double> visible;
+        std::vector<double> listed;
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (const QList<QByteArray> times = line.split(' '); times.size() == 2) {
+                    visible.push_back(times[0].toDouble());
+                    listed.push_back(times[1].toDouble());
+                }
+        std::sort(visible.begin(), visible.end());
+        std::sort(listed.begin(), listed.end());
+        if (!visible.empty()) {
+            std::printf("%-28s median %7.0f ms after the start (goal <= 500 ms%s)\n", "  window visible",
+                        visible[visible.size() / 2], visible[visible.size() / 2] <= 500 ? "" : ", MISSED");
+            std::printf("%-28s median %7.0f ms after the start\n", "  list shown", listed[listed.size() / 2]);
+        }
+        // The window's start-of-day backup of the office file is left to the next start.
+        QDir(office + QStringLiteral("/DB/backup")).removeRecursively();
     }
     return 0;
 }

@@ -54,10 +54,17 @@ bool HouseholdListPanel::reload()
         const auto households = Households::list(m_db);
         m_list->setUpdatesEnabled(false);
         m_list->clear();
-        for (const HouseholdItem &household : households) {
-            auto *item = new QListWidgetItem(household.name);
-            item->setData(HouseholdIdRole, household.householdId);
-            m_list->addItem(item);
+        // All rows in one insertion, and their ids without a change notice each: the view
+        // lays 100,000 rows out once instead of once a row.
+        QStringList names;
+        names.reserve(qsizetype(households.size()));
+        for (const HouseholdItem &household : households)
+            names << household.name;
+        m_list->addItems(names);
+        {
+            const QSignalBlocker quiet(m_list->model());
+            for (int row = 0; row < int(households.size()); ++row)
+                m_list->item(row)->setData(HouseholdIdRole, households[size_t(row)].householdId);
         }
         m_list->setUpdatesEnabled(true);
         highlight(m_state.householdId);

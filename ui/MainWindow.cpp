@@ -31,10 +31,14 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -205,8 +209,24 @@ void MainWindow::wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copy
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_started)
-        start();
+    if (!m_started && !m_startQueued) {
+        m_startQueued = true;
+        QTimer::singleShot(0, this, &MainWindow::startWhenOnScreen);
+    }
+}
+
+void MainWindow::startWhenOnScreen()
+{
+    if (m_started)
+        return;
+    // The desktop shows the window a moment after it is asked to; a few waits of 10 ms,
+    // then the start goes ahead in any case.
+    if (windowHandle() && !windowHandle()->isExposed() && m_exposeWaits++ < 30) {
+        QTimer::singleShot(10, this, &MainWindow::startWhenOnScreen);
+        return;
+    }
+    repaint();
+    start();
 }
 
 void MainWindow::start()
@@ -222,12 +242,33 @@ void MainWindow::pointAtCaseDatabase()
     // A case database made by an older copy, or copied in, may be open to others.
     PrivateFiles::tighten(file);
     m_db.setFile(file);
+    // The first read opens the file; an older file is upgraded then, which on a large one
+    // takes seconds. The note is painted before the work starts, so that the window does
+    // not look hung, and goes when the list is there.
+    m_db.setUpgradeAnnouncer([this](const QString &message) {
+        if (!m_upgradeNote) {
+            m_upgradeNote = new QLabel(this);
+            m_upgradeNote->setObjectName(QStringLiteral("Upgrade_Label"));
+            m_upgradeNote->setAlignment(Qt::AlignCenter);
+            m_upgradeNote->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray; padding: 12px;"));
+        }
+        m_upgradeNote->setText(message);
+        m_upgradeNote->adjustSize();
+        m_upgradeNote->move((width() - m_upgradeNote->width()) / 2, (height() - m_upgradeNote->height()) / 2);
+        m_upgradeNote->show();
+        m_upgradeNote->raise();
+        m_upgradeNote->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 void MainWindow::loadStartSettings()
 {
     // The list is the first database access; when it fails, the rest of start-up is skipped.
-    if (!m_households->reload())
+    const bool listed = m_households->reload();
+    if (m_upgradeNote)
+        m_upgradeNote->hide();
+    if (!listed)
         return;
     // What opening the file found (it was brought to the newest layout just now) is told
     // once, at this start.
@@ -251,7 +292,6 @@ void MainWindow::backUpOncePerDay()
     m_changesAtBackup = m_db.committedChanges();
     m_backup->startDaily(m_db.file(), m_state.clock.today());
 }
-
 
 void MainWindow::backUpAtClose()
 {

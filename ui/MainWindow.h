@@ -43,8 +43,10 @@ public:
     BitmapView *genogramView() const;
 
     // Points the database at the current folder's case database, fills the household list
-    // and reads the start-up settings. Runs once, when the window is first shown.
+    // and reads the start-up settings. Runs once, right after the window is first on
+    // screen: the window is there at once, however long a large file's list takes.
     void start();
+    bool hasStarted() const { return m_started; }
 
     // A logout or system shutdown: nobody can answer a question, so typed details are
     // saved where valid and the window closes.
@@ -57,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void startWhenOnScreen();
     void buildSurface();
     void wirePanels();
     void wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copyGenogram, QAbstractButton *printGenogram,
@@ -86,6 +89,8 @@ private:
     Ui &m_ui;
     AppState m_state;
     bool m_started = false;
+    bool m_startQueued = false;
+    int m_exposeWaits = 0;
     bool m_shuttingDown = false;
     BackgroundBackup *m_backup = nullptr;
     quint64 m_changesAtBackup = 0; // the database's change count when the start's backup began
@@ -103,5 +108,6 @@ private:
     ReportPanel *m_report = nullptr;
     SettingsPanel *m_settings = nullptr;
     QAbstractButton *m_settingsIcon = nullptr;
-    QLabel *m_staging = nullptr; // PasteImage: the last clipboard copy
+    QLabel *m_staging = nullptr;     // PasteImage: the last clipboard copy
+    QLabel *m_upgradeNote = nullptr; // shown while an opened file is brought to the newest layout
 };

@@ -1,6 +1,8 @@
+#include "cases/Households.h"
 #include "data/Database.h"
 #include "ecomap/EcomapLoader.h"
 #include "ecomap/EcomapPainter.h"
+#include "genogram/GenogramLoader.h"
 #include "genogram/GenogramPainter.h"
 #include "output/CsvReport.h"
 #include "output/FittedPicture.h"
@@ -95,11 +97,25 @@ int exportFiles(QCoreApplication &app)
         Database db;
         db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
         const QDateTime now = QDateTime::currentDateTime();
-        const auto scene = EcomapLoader::loadScene(db, household, now);
+        // Only what the requested files draw is read: the ecomap's agencies for an ecomap,
+        // the family for a genogram, neither for the report alone.
+        std::optional<EcomapScene> ecomapScene;
+        std::optional<GenogramScene> familyScene;
+        bool found = false;
+        if (!ecomap.isEmpty()) {
+            ecomapScene = EcomapLoader::loadScene(db, household, now);
+            found = ecomapScene.has_value();
+        } else if (!genogram.isEmpty()) {
+            familyScene = GenogramLoader::loadScene(db, household, now);
+            found = familyScene.has_value();
+        } else {
+            found = Households::exists(db, household);
+        }
+        const GenogramScene *family = ecomapScene ? &ecomapScene->family : familyScene ? &*familyScene : nullptr;
         // What opening the file found is told here, as the window would tell it.
         if (const QString notice = db.takeUpgradeNotice(); !notice.isEmpty())
             err << "harunire-export: " << notice << '\n';
-        if (!scene) {
+        if (!found) {
             err << "harunire-export: 世帯 " << household << " がありません。\n";
             return 1;
         }
@@ -116,11 +132,11 @@ int exportFiles(QCoreApplication &app)
                 files.emplace_back(genogram, FittedPicture::pdf(page, [&](QPainter &painter) {
                                        PaintOptions options;
                                        options.abandon = abandon;
-                                       GenogramPainter::paint(painter, scene->family, options);
+                                       GenogramPainter::paint(painter, *family, options);
                                    }));
             } else {
                 QImage canvas;
-                GenogramPainter::paintCanvas(canvas, scene->family, abandon);
+                GenogramPainter::paintCanvas(canvas, *family, abandon);
                 files.emplace_back(genogram,
                                    ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, genogram));
             }
@@ -130,11 +146,11 @@ int exportFiles(QCoreApplication &app)
             const QSizeF page(EcomapCanvas::Width, EcomapCanvas::Height);
             if (isPdf(ecomap)) {
                 files.emplace_back(ecomap, FittedPicture::pdf(page, [&](QPainter &painter) {
-                                       EcomapPainter::paintOnWhite(painter, *scene, abandon);
+                                       EcomapPainter::paintOnWhite(painter, *ecomapScene, abandon);
                                    }));
             } else {
                 QImage canvas;
-                EcomapPainter::paintCanvas(canvas, *scene, abandon);
+                EcomapPainter::paintCanvas(canvas, *ecomapScene, abandon);
                 files.emplace_back(ecomap,
                                    ShutdownSignals::requested() ? QByteArray() : PictureFile::encode(canvas, ecomap));
             }

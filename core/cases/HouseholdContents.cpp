@@ -3,11 +3,15 @@
 HouseholdContents HouseholdContents::read(Database &db, int householdId)
 {
     HouseholdContents contents;
+    // Every read here, as every read of one household's or person's rows, sorts by
+    // "ID + 0": sorted by the bare key the engine walks the key's whole index in order,
+    // a hundred thousand households' worth, instead of taking the few rows through the
+    // household's index and sorting them.
     db.inTransaction([&] {
         contents.m_persons = db.select(
             QStringLiteral("SELECT ID, CAST_ID, MAIN, NAME, KANA, ZOKUGAR, SEX, B_DAY, TYUSYAKU, CAST_SEL, PNT_X, "
                            "PNT_Y, NAME_DISP, RIKON_FLAG, BEKKYO_FLAG, SIBOU_FLAG, SYOUSAIFUMEI_FLAG, SINKEN, "
-                           "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2 FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID"),
+                           "KANKEI_MOTO_ID_1, KANKEI_MOTO_ID_2 FROM CAST_D WHERE SETAI_ID = ? ORDER BY ID + 0"),
             {householdId});
         if (contents.m_persons.empty())
             return;
@@ -18,12 +22,12 @@ HouseholdContents HouseholdContents::read(Database &db, int householdId)
         }
         for (Record &line :
              db.select(QStringLiteral("SELECT ID, CAST_ID_1, CAST_ID_2, SEL, KANKEISYA FROM KANKEI_SETAI "
-                                      "WHERE SETAI_ID = ? ORDER BY ID"),
+                                      "WHERE SETAI_ID = ? ORDER BY ID + 0"),
                        {householdId}))
             if (contents.m_holders.contains(line.integer("CAST_ID_1")))
                 contents.m_relationLines.push_back(std::move(line));
         for (Record &link : db.select(QStringLiteral("SELECT ID, CAST_ID, KIKANMEI, SEL, POS_X, POS_Y FROM "
-                                                     "KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ? ORDER BY ID"),
+                                                     "KANKEI_KIKAN_KOJIN WHERE SETAI_ID = ? ORDER BY ID + 0"),
                                       {householdId}))
             if (contents.m_holders.contains(link.integer("CAST_ID")))
                 contents.m_personLinks.push_back(std::move(link));

@@ -33,15 +33,28 @@ std::vector<HouseholdItem> list(Database &db)
     QSet<int> deleted;
     for (const Record &row : db.select(QStringLiteral("SELECT SETAI_ID FROM CAST_D WHERE DEL_FLAG = 1 AND MAIN = 1")))
         deleted.insert(row.integer("SETAI_ID"));
-    const auto rows = db.select(QStringLiteral("SELECT SETAI_ID, NAME FROM SETAI ORDER BY ID"));
+    // Read in the order the rows lie and sorted here: the engine, asked for ID order, walks
+    // the key's index and then fetches row by row, which on 100,000 households costs
+    // several times the plain read.
+    const auto rows = db.select(QStringLiteral("SELECT ID, SETAI_ID, NAME FROM SETAI"));
+    std::vector<std::pair<int, const Record *>> ordered;
+    ordered.reserve(rows.size());
+    for (const Record &row : rows)
+        ordered.emplace_back(row.integer("ID"), &row);
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     std::vector<HouseholdItem> items;
     items.reserve(rows.size());
-    for (const Record &row : rows) {
-        const int id = row.integer("SETAI_ID");
+    for (const auto &[rowId, row] : ordered) {
+        const int id = row->integer("SETAI_ID");
         if (!deleted.contains(id))
-            items.push_back({id, row.text("NAME")});
+            items.push_back({id, row->text("NAME")});
     }
     return items;
+}
+
+bool exists(Database &db, int householdId)
+{
+    return db.selectFirst(QStringLiteral("SELECT FIRST 1 ID FROM SETAI WHERE SETAI_ID = ?"), {householdId}).has_value();
 }
 
 int create(Database &db, const NewHousehold &input, const QDate &today)
@@ -75,8 +88,8 @@ void markDeleted(Database &db, int householdId)
 {
     // Only the first central person carries the mark, as the household's own row has no
     // place for it.
-    const auto row = db.selectFirst(QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID"),
-                                    {householdId});
+    const auto row = db.selectFirst(
+        QStringLiteral("SELECT ID FROM CAST_D WHERE MAIN = 1 AND SETAI_ID = ? ORDER BY ID + 0"), {householdId});
     if (row)
         db.execute(QStringLiteral("UPDATE CAST_D SET DEL_FLAG = 1 WHERE ID = ?"), {row->integer("ID")});
 }

@@ -26,6 +26,8 @@ namespace Households {
 
 // Every household whose central person is not marked as deleted, oldest first.
 std::vector<HouseholdItem> list(Database &db);
+// Whether the household has its row, deleted or not.
+bool exists(Database &db, int householdId);
 
 // Stores the first person and the household row together and returns the new household's
 // id, which is also its first person's id and is free in both tables. Throws InputError for

@@ -118,7 +118,7 @@ namespace {
 std::optional<Record> relationRow(Database &db, int a, int b)
 {
     return db.selectFirst(QStringLiteral("SELECT ID, SEL FROM KANKEI_SETAI WHERE (CAST_ID_1 = ? AND CAST_ID_2 = ?) "
-                                         "OR (CAST_ID_2 = ? AND CAST_ID_1 = ?) ORDER BY ID"),
+                                         "OR (CAST_ID_2 = ? AND CAST_ID_1 = ?) ORDER BY ID + 0"),
                           {a, b, a, b});
 }
 

@@ -155,9 +155,9 @@ void respaceParentsSiblings(Database &db, const Household &household, bool fathe
     if (count > 9)
         return;
     const int parentCode = fathersSide ? RelationshipCodes::Father : RelationshipCodes::Mother;
-    const auto siblings =
-        db.select(QStringLiteral("SELECT ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ? ORDER BY ID"),
-                  {household.householdId, parentCode + 1, parentCode + 9});
+    const auto siblings = db.select(
+        QStringLiteral("SELECT ID FROM CAST_D WHERE SETAI_ID = ? AND CAST_SEL BETWEEN ? AND ? ORDER BY ID + 0"),
+        {household.householdId, parentCode + 1, parentCode + 9});
     const int x = fathersSide ? household.descentX - 150 : household.descentX + 150;
     const int step = fathersSide ? -80 : 80;
     for (size_t k = 0; k < siblings.size() && int(k) < count; ++k)
@@ -172,7 +172,7 @@ void respaceChildren(Database &db, const Household &household, int count)
     if (count > 9)
         return;
     const auto children =
-        db.select(QStringLiteral("SELECT ID, PNT_Y FROM CAST_D WHERE CAST_SEL = 0 AND SETAI_ID = ? ORDER BY ID"),
+        db.select(QStringLiteral("SELECT ID, PNT_Y FROM CAST_D WHERE CAST_SEL = 0 AND SETAI_ID = ? ORDER BY ID + 0"),
                   {household.householdId});
     if (children.empty())
         return;

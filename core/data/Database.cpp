@@ -23,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,9 +33,9 @@ constexpr std::chrono::milliseconds AttachWait{5000};
 Record::Columns columnsOf(const QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
-    auto columns = std::make_shared<QHash<QString, int>>();
+    auto columns = std::make_shared<std::vector<QByteArray>>();
     for (int i = 0; i < record.count(); ++i)
-        columns->insert(record.fieldName(i).toUpper(), i);
+        columns->push_back(record.fieldName(i).toUpper().toLatin1());
     return columns;
 }
 
@@ -177,14 +178,33 @@ void checkParameterSizes(const QSqlQuery &query, const QVariantList &params)
     }
 }
 
+// The engine's plan of a prepared statement, as isql's SET PLAN shows it.
+QString planOf(const QSqlQuery &query)
+{
+    const QVariant handle = query.result()->handle();
+    if (query.driver()->dbmsType() != QSqlDriver::Interbase ||
+        handle.metaType() != QMetaType::fromType<isc_stmt_handle>())
+        return {};
+    isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
+    const char items[] = {isc_info_sql_get_plan};
+    std::vector<char> answer(32000);
+    ISC_STATUS_ARRAY status{};
+    if (isc_dsql_sql_info(status, &statement, short(sizeof items), items, short(answer.size()), answer.data()) != 0 ||
+        answer[0] != isc_info_sql_get_plan)
+        return {};
+    const auto length = short(isc_vax_integer(answer.data() + 1, 2));
+    return QString::fromUtf8(answer.data() + 3, std::clamp<int>(length, 0, int(answer.size()) - 3)).trimmed();
+}
+
 } // namespace
 
 QVariant Record::value(const char *column) const
 {
-    const auto it = m_columns->constFind(QLatin1String(column));
-    if (it == m_columns->cend())
-        throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
-    return m_values.at(*it);
+    const QByteArrayView name(column);
+    for (size_t i = 0; i < m_columns->size(); ++i)
+        if ((*m_columns)[i] == name)
+            return m_values.at(qsizetype(i));
+    throw DbError(QStringLiteral("列 %1 がありません。").arg(QLatin1String(column)));
 }
 
 int Record::integer(const char *column) const
@@ -308,13 +328,22 @@ QSqlDatabase Database::connection()
     ShutdownSignals::takeBackFromEngine();
     if (m_opening == Opening::UpgradeSchema) {
         // Its statements find the connection open and come straight back here.
+        m_upgrading = true;
         try {
-            m_upgradeNotice = SchemaUpgrade(*this).bringUpToDate().notice();
+            m_upgradeNotice = SchemaUpgrade(*this)
+                                  .bringUpToDate([this] {
+                                      if (m_upgradeAnnouncer)
+                                          m_upgradeAnnouncer(QStringLiteral(
+                                              "データベースを新しい形式に更新しています。しばらくお待ちください…"));
+                                  })
+                                  .notice();
         } catch (...) {
+            m_upgrading = false;
             // Closed, the next statement tries again rather than work on an older layout.
             db.close();
             throw;
         }
+        m_upgrading = false;
     }
     return db;
 }
@@ -352,6 +381,8 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DbError(describe(query.lastError()));
+    if (m_recorder)
+        m_recorder({sql, planOf(query), !params.isEmpty(), m_upgrading});
     checkParameterSizes(query, params);
     for (const QVariant &param : params)
         query.addBindValue(param);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,8 +19,10 @@ class QSqlQuery;
 // date as an invalid QDate: the only place where nulls are interpreted.
 class Record {
 public:
-    // Column names are shared by all rows of one result.
-    using Columns = std::shared_ptr<const QHash<QString, int>>;
+    // Column names (upper case) are shared by all rows of one result. A row has a few
+    // dozen columns at most: looking a name up among them costs less than hashing it, and
+    // allocates nothing, which counts when a list reads 100,000 rows.
+    using Columns = std::shared_ptr<const std::vector<QByteArray>>;
     Record(Columns columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
     int integer(const char *column) const;
@@ -91,6 +94,24 @@ public:
     // committed through this module: equal counts mean nothing was written in between.
     quint64 committedChanges() const { return m_committedChanges; }
 
+    // Told, with a Japanese message, right before an opened file is brought to the newest
+    // layout: on a large file that takes seconds, which the person should not take for a hang.
+    using UpgradeAnnouncer = std::function<void(const QString &)>;
+    void setUpgradeAnnouncer(UpgradeAnnouncer announcer) { m_upgradeAnnouncer = std::move(announcer); }
+
+    // What a check learns of each statement as it is prepared: its text, whether values
+    // were bound to it, whether the layout upgrade on opening ran it, and the engine's plan
+    // (empty for a statement without one).
+    struct PreparedStatement {
+        QString sql;
+        QString plan;
+        bool bound = false;
+        bool upgrading = false;
+    };
+    using StatementRecorder = std::function<void(const PreparedStatement &)>;
+    // For checks only: every statement prepared from now on is handed over with its plan.
+    void setStatementRecorder(StatementRecorder recorder) { m_recorder = std::move(recorder); }
+
     // Runs a group of statements in one transaction: committed together when the work
     // returns, rolled back when it throws. Reads that belong together (one redraw) then
     // cost one transaction instead of one each, which on a file with forced writes saves
@@ -122,6 +143,9 @@ private:
     QString m_file;
     Opening m_opening = Opening::UpgradeSchema;
     QString m_upgradeNotice;
+    UpgradeAnnouncer m_upgradeAnnouncer;
+    StatementRecorder m_recorder;
+    bool m_upgrading = false;
     bool m_inTransaction = false;
     bool m_changedInTransaction = false;
     quint64 m_committedChanges = 0;

@@ -48,6 +48,7 @@ const std::vector<SchemaUpgrade::Step> &SchemaUpgrade::steps()
     static const std::vector<Step> table = {
         {1, &SchemaUpgrade::moveGeneratorsPastIdsInUse},
         {2, &SchemaUpgrade::makeCastIdsUnique},
+        {3, &SchemaUpgrade::indexHouseholdAndPersonLookups},
     };
     return table;
 }
@@ -80,12 +81,14 @@ int SchemaUpgrade::currentVersion()
     return row ? row->integer("V") : 0;
 }
 
-SchemaUpgrade::Findings SchemaUpgrade::bringUpToDate()
+SchemaUpgrade::Findings SchemaUpgrade::bringUpToDate(const std::function<void()> &starting)
 {
     m_findings = {};
     const int current = currentVersion();
     if (current >= newestVersion())
         return m_findings;
+    if (starting)
+        starting();
     ensureVersionTable();
     for (const Step &step : steps())
         if (step.version > current)
@@ -181,4 +184,35 @@ QString SchemaUpgrade::makeCastIdsUnique()
     for (int id : shared)
         ids << QString::number(id);
     return QStringLiteral("CAST_D.CAST_ID not unique, no index: ") + ids.join(QStringLiteral(", "));
+}
+
+QString SchemaUpgrade::indexHouseholdAndPersonLookups()
+{
+    // Every read or change of one household or one person finds its rows through one of
+    // these, so that it costs the same in a file of a hundred households as in one of a
+    // hundred thousand. The lines are found from either end (a person's deletion, the pair
+    // of two persons), the relation sources from the person they name, agency names from
+    // the master row, and recorded contacts by their agency. Like every step it changes the
+    // schema: on a database server, where workers may not, the administrator runs it.
+    static const char *const indexes[] = {
+        "CREATE INDEX SETAI_SETAI_ID ON SETAI (SETAI_ID)",
+        "CREATE INDEX CAST_D_KANKEI_MOTO_ID_1 ON CAST_D (KANKEI_MOTO_ID_1)",
+        "CREATE INDEX CAST_D_KANKEI_MOTO_ID_2 ON CAST_D (KANKEI_MOTO_ID_2)",
+        "CREATE INDEX KANKEI_SETAI_CAST_ID_1 ON KANKEI_SETAI (CAST_ID_1)",
+        "CREATE INDEX KANKEI_SETAI_CAST_ID_2 ON KANKEI_SETAI (CAST_ID_2)",
+        "CREATE INDEX KANKEI_KIKAN_SETAI_ID ON KANKEI_KIKAN (SETAI_ID)",
+        "CREATE INDEX KANKEI_KIKAN_KOJIN_SETAI_ID ON KANKEI_KIKAN_KOJIN (SETAI_ID)",
+        "CREATE INDEX KANKEI_KIKAN_KOJIN_CAST_ID ON KANKEI_KIKAN_KOJIN (CAST_ID)",
+        "CREATE INDEX KIKANMEI_KIKANMEI ON KIKANMEI (KIKANMEI)",
+        "CREATE INDEX KIKAN_NAME ON KIKAN (NAME)",
+    };
+    for (const char *statement : indexes)
+        m_db.execute(QString::fromLatin1(statement));
+    // A file whose persons share numbers has no unique index on them (the step before);
+    // a plain one serves the lookups by number all the same.
+    if (!m_db.selectFirst(QStringLiteral("SELECT 1 AS X FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'CAST_D_CAST_ID'"))) {
+        m_db.execute(QStringLiteral("CREATE INDEX CAST_D_CAST_ID_SHARED ON CAST_D (CAST_ID)"));
+        return QStringLiteral("CAST_D.CAST_ID not unique: plain index");
+    }
+    return {};
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Database;
@@ -30,9 +31,9 @@ public:
     static int newestVersion();
     // The version the file is at: 0 for a file from before versioned layouts.
     int currentVersion();
-    // Runs the steps the file has not had. A step that fails leaves the file as the step
-    // before left it, and throws.
-    Findings bringUpToDate();
+    // Runs the steps the file has not had; starting is told first, when there are any. A
+    // step that fails leaves the file as the step before left it, and throws.
+    Findings bringUpToDate(const std::function<void()> &starting = {});
 
 private:
     // One change of the layout. Its work runs inside the step's transaction and returns a
@@ -48,6 +49,7 @@ private:
 
     QString moveGeneratorsPastIdsInUse();
     QString makeCastIdsUnique();
+    QString indexHouseholdAndPersonLookups();
 
     Database &m_db;
     Findings m_findings;

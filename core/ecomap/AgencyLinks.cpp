@@ -51,7 +51,8 @@ void removeLink(Database &db, Owner owner, const QString &name)
 QStringList choices(Database &db)
 {
     QStringList names;
-    for (const Record &row : db.select(QStringLiteral("SELECT T_DATA1 FROM SYSTEM_DATA WHERE SEL = 1 ORDER BY ID"))) {
+    for (const Record &row :
+         db.select(QStringLiteral("SELECT T_DATA1 FROM SYSTEM_DATA WHERE SEL = 1 ORDER BY ID + 0"))) {
         const QString name = row.text("T_DATA1");
         if (name.size() <= NameLength)
             names << name;
@@ -63,7 +64,7 @@ std::vector<Link> links(Database &db, Owner owner)
 {
     std::vector<Link> result;
     for (const Record &row :
-         db.select(QStringLiteral("SELECT ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO FROM %1 WHERE %2 = ? ORDER BY ID")
+         db.select(QStringLiteral("SELECT ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO FROM %1 WHERE %2 = ? ORDER BY ID + 0")
                        .arg(tableOf(owner), ownerColumn(owner)),
                    {owner.id}))
         result.push_back(linkFrom(row));
@@ -73,7 +74,8 @@ std::vector<Link> links(Database &db, Owner owner)
 std::optional<Link> link(Database &db, Owner owner, const QString &name)
 {
     const auto row = db.selectFirst(
-        QStringLiteral("SELECT ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO FROM %1 WHERE %2 = ? AND KIKANMEI = ? ORDER BY ID")
+        QStringLiteral(
+            "SELECT ID, KIKANMEI, SEL, POS_X, POS_Y, MEMO FROM %1 WHERE %2 = ? AND KIKANMEI = ? ORDER BY ID + 0")
             .arg(tableOf(owner), ownerColumn(owner)),
         {owner.id, name});
     if (!row)
@@ -84,7 +86,8 @@ std::optional<Link> link(Database &db, Owner owner, const QString &name)
 std::optional<Agency> agency(Database &db, const QString &name)
 {
     const auto row = db.selectFirst(
-        QStringLiteral("SELECT KIKANMEI, ZIP, TEL, ADDR1, ADDR2 FROM KIKANMEI WHERE KIKANMEI = ? ORDER BY ID"), {name});
+        QStringLiteral("SELECT KIKANMEI, ZIP, TEL, ADDR1, ADDR2 FROM KIKANMEI WHERE KIKANMEI = ? ORDER BY ID + 0"),
+        {name});
     if (!row)
         return std::nullopt;
     return Agency{row->text("KIKANMEI"), row->text("ZIP"), row->text("TEL"), row->text("ADDR1"), row->text("ADDR2")};
@@ -96,7 +99,7 @@ QPoint newLinkPosition(Database &db, int householdId, const QString &name)
     for (const QString &table : {QStringLiteral("KANKEI_KIKAN"), QStringLiteral("KANKEI_KIKAN_KOJIN")})
         for (const Record &row :
              db.select(QStringLiteral("SELECT KIKANMEI, POS_X, POS_Y FROM %1 WHERE SETAI_ID = ? AND POS_X IS NOT "
-                                      "NULL AND POS_Y IS NOT NULL ORDER BY ID")
+                                      "NULL AND POS_Y IS NOT NULL ORDER BY ID + 0")
                            .arg(table),
                        {householdId})) {
             const QPoint position(row.integer("POS_X"), row.integer("POS_Y"));

@@ -44,20 +44,21 @@ std::optional<EcomapScene> loadScene(Database &db, int householdId, const QDateT
 {
     std::optional<EcomapScene> scene;
     db.inTransaction([&] {
-        auto family = GenogramLoader::loadScene(db, householdId, now);
+        // The household's rows are read once, for the family and for the person links.
+        const HouseholdContents contents = HouseholdContents::read(db, householdId);
+        auto family = GenogramLoader::loadScene(db, contents, householdId, now);
         if (!family)
             return;
         scene.emplace();
         scene->family = std::move(*family);
         for (const Record &row :
              db.select(QStringLiteral("SELECT KIKANMEI, SEL, POS_X, POS_Y FROM KANKEI_KIKAN WHERE SETAI_ID = ? "
-                                      "ORDER BY ID"),
+                                      "ORDER BY ID + 0"),
                        {householdId}))
             scene->agencies.push_back({row.text("KIKANMEI"), QPoint(row.integer("POS_X"), row.integer("POS_Y")),
                                        row.integer("SEL"), EcomapCanvas::Centre, true});
         // Person lines start at the middle of the symbol as stored, whatever the genogram
         // made of the position. The links are the household's by the rule the report uses.
-        const HouseholdContents contents = HouseholdContents::read(db, householdId);
         for (size_t i = 0; i < contents.persons().size(); ++i) {
             const Record &person = contents.persons()[i];
             const QPoint anchor = EcomapCanvas::Origin + QPoint(person.integer("PNT_X"), person.integer("PNT_Y") + 25);
@@ -81,8 +82,8 @@ QStringList agencyList(Database &db, int householdId)
         listed << name;
         lines << QStringLiteral("%1%2%3").arg(name, -40).arg(householdId, 10).arg(owner, 10);
     };
-    for (const Record &row :
-         db.select(QStringLiteral("SELECT KIKANMEI FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID"), {householdId}))
+    for (const Record &row : db.select(
+             QStringLiteral("SELECT KIKANMEI FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID + 0"), {householdId}))
         add(row.text("KIKANMEI"), -1);
     const HouseholdContents contents = HouseholdContents::read(db, householdId);
     for (const Record &row : contents.personLinks())
@@ -96,7 +97,7 @@ QStringList recordedContacts(Database &db, const QString &agencyName)
     int position = 0;
     for (const Record &row :
          db.select(QStringLiteral("SELECT k.CAST_ID, (SELECT FIRST 1 c.NAME FROM CAST_D c WHERE c.CAST_ID = k.CAST_ID "
-                                  "ORDER BY c.ID) AS PERSON FROM KIKAN k WHERE k.NAME = ? ORDER BY k.ID"),
+                                  "ORDER BY c.ID + 0) AS PERSON FROM KIKAN k WHERE k.NAME = ? ORDER BY k.ID + 0"),
                    {agencyName})) {
         ++position;
         if (row.integer("CAST_ID") == -1)

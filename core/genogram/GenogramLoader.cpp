@@ -137,7 +137,8 @@ QRgb penColorOf(int code)
     return 0xFF5E4D28;
 }
 
-std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const QDateTime &now, bool alignRows);
+std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const HouseholdContents *read,
+                                               const QDateTime &now, bool alignRows);
 
 } // namespace
 
@@ -145,16 +146,26 @@ std::optional<GenogramScene> loadScene(Database &db, int householdId, const QDat
 {
     std::optional<GenogramScene> scene;
     // One transaction for the reads that belong together: one disk sync, not one each.
-    db.inTransaction([&] { scene = loadInTransaction(db, householdId, now, alignRows); });
+    db.inTransaction([&] { scene = loadInTransaction(db, householdId, nullptr, now, alignRows); });
+    return scene;
+}
+
+std::optional<GenogramScene> loadScene(Database &db, const HouseholdContents &contents, int householdId,
+                                       const QDateTime &now)
+{
+    std::optional<GenogramScene> scene;
+    db.inTransaction([&] { scene = loadInTransaction(db, householdId, &contents, now, false); });
     return scene;
 }
 
 namespace {
 
-std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const QDateTime &now, bool alignRows)
+std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, const HouseholdContents *read,
+                                               const QDateTime &now, bool alignRows)
 {
     const auto household = db.selectFirst(
-        QStringLiteral("SELECT DATE_D, DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID"), {householdId});
+        QStringLiteral("SELECT DATE_D, DISP_P_X, DISP_P_Y FROM SETAI WHERE SETAI_ID = ? ORDER BY ID + 0"),
+        {householdId});
     if (!household)
         return std::nullopt;
 
@@ -169,7 +180,7 @@ std::optional<GenogramScene> loadInTransaction(Database &db, int householdId, co
     };
     QHash<int, Stored> stored;
 
-    const HouseholdContents contents = HouseholdContents::read(db, householdId);
+    const HouseholdContents contents = read ? *read : HouseholdContents::read(db, householdId);
     const auto &rows = contents.persons();
     data.persons.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class HouseholdContents;
 
 namespace GenogramLoader {
 
@@ -16,5 +17,9 @@ namespace GenogramLoader {
 // no enclosure. With alignRows every person stands on the row of its row class instead of
 // its stored y. No value when the household does not exist.
 std::optional<GenogramScene> loadScene(Database &db, int householdId, const QDateTime &now, bool alignRows = false);
+// The same, stored rows, from the household's rows already read: a caller that needs them
+// too (the ecomap) reads them once.
+std::optional<GenogramScene> loadScene(Database &db, const HouseholdContents &contents, int householdId,
+                                       const QDateTime &now);
 
 } // namespace GenogramLoader

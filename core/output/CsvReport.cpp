@@ -24,7 +24,7 @@ std::vector<Line> build(Database &db, int householdId, const QDateTime &now)
     std::vector<Line> lines;
     db.inTransaction([&] {
         const auto householdLinks = db.select(
-            QStringLiteral("SELECT KIKANMEI, SEL FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID"), {householdId});
+            QStringLiteral("SELECT KIKANMEI, SEL FROM KANKEI_KIKAN WHERE SETAI_ID = ? ORDER BY ID + 0"), {householdId});
         if (!householdLinks.empty()) {
             lines.push_back({Kind::HouseholdAgencyHeader,
                              {QStringLiteral("世帯との関係機関"), QStringLiteral("名称"), QStringLiteral("関係")}});

@@ -32,6 +32,7 @@ private slots:
     void upgradeRunsOnce();
     void failedStepLeavesTheFileAsThatStepFoundIt();
     void sharedCastIdsAreToldOnceAndLeftAsTheyAre();
+    void upgradedFileHasTheIndexesOfANewOne();
 };
 
 namespace {
@@ -68,6 +69,20 @@ QStringList versionRows(Database &db)
                                                       "VERSION")))
         rows << QStringLiteral("%1 %2 %3").arg(row.integer("VERSION")).arg(row.text("UPGRADED_AT"), row.text("NOTE"));
     return rows;
+}
+
+// The indexes on the file's own tables: name, table, columns.
+QStringList indexes(Database &db)
+{
+    QStringList found;
+    for (const Record &row :
+         db.select(QStringLiteral("SELECT TRIM(i.RDB$INDEX_NAME) || ' ' || TRIM(i.RDB$RELATION_NAME) || ' ' || "
+                                  "LIST(TRIM(s.RDB$FIELD_NAME)) AS V FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
+                                  "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE i.RDB$SYSTEM_FLAG = 0 AND "
+                                  "i.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' GROUP BY i.RDB$INDEX_NAME, "
+                                  "i.RDB$RELATION_NAME ORDER BY 1")))
+        found << row.text("V");
+    return found;
 }
 
 bool hasUniqueCastIdIndex(Database &db)
@@ -452,10 +467,31 @@ void TestSchema::sharedCastIdsAreToldOnceAndLeftAsTheyAre()
     QCOMPARE(t.db().takeUpgradeNotice(), QString());
     QCOMPARE(SchemaUpgrade(t.db()).currentVersion(), SchemaUpgrade::newestVersion());
     QVERIFY(!hasUniqueCastIdIndex(t.db()));
-    QVERIFY(versionRows(t.db()).last().endsWith("2, 5"));
+    QVERIFY(versionRows(t.db()).at(1).endsWith("2, 5"));
+    // The lookups by number still have an index, one that lets the numbers repeat.
+    QVERIFY(indexes(t.db()).contains("CAST_D_CAST_ID_SHARED CAST_D CAST_ID"));
     t.reopen();
     t.db().select("SELECT ID FROM SETAI");
     QCOMPARE(t.db().takeUpgradeNotice(), QString());
+}
+
+void TestSchema::upgradedFileHasTheIndexesOfANewOne()
+{
+    TestDatabase created;
+    const QStringList made = indexes(created.db());
+    for (const char *lookup :
+         {"SETAI_SETAI_ID SETAI SETAI_ID", "KANKEI_SETAI_CAST_ID_1 KANKEI_SETAI CAST_ID_1",
+          "KANKEI_SETAI_CAST_ID_2 KANKEI_SETAI CAST_ID_2", "KANKEI_KIKAN_SETAI_ID KANKEI_KIKAN SETAI_ID",
+          "KANKEI_KIKAN_KOJIN_SETAI_ID KANKEI_KIKAN_KOJIN SETAI_ID",
+          "KANKEI_KIKAN_KOJIN_CAST_ID KANKEI_KIKAN_KOJIN CAST_ID", "KIKANMEI_KIKANMEI KIKANMEI KIKANMEI"})
+        QVERIFY2(made.contains(lookup), lookup);
+
+    TestDatabase old(TestDatabase::Create::OriginalLayout);
+    fillTheOldWay(old);
+    const QStringList before = everyRow(old.db());
+    old.reopen();
+    QCOMPARE(indexes(old.db()), made);
+    QCOMPARE(everyRow(old.db()), before);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

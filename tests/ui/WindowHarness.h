@@ -6,6 +6,8 @@
 #include "TestDatabase.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,12 @@ struct WindowHarness {
     {
         window.state().clock.setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
         window.show();
+        // The start follows the window's first appearance on screen; nothing after it is
+        // let in (the start's backup reports through the event loop).
+        QDeadlineTimer deadline(5000);
+        while (!window.hasStarted() && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        QVERIFY(window.hasStarted());
     }
     // Lets another process have the database file: the start's backup holds it through the
     // engine until it is done, and the window's connection until it is closed.

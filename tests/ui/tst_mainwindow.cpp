@@ -62,6 +62,7 @@ private slots:
     void startsWithoutDatabaseFolder();
     void startsWhileAnotherProcessHoldsTheDatabase();
     void tellsOnceOfSharedPersonNumbersInAnOlderFile();
+    void notesTheUpgradeOfAnOlderFileWhileItRuns();
     void readsPictureFormatAtStart_data();
     void readsPictureFormatAtStart();
     void createsHouseholdsThroughThePanel();
@@ -174,6 +175,33 @@ void TestMainWindow::tellsOnceOfSharedPersonNumbersInAnOlderFile()
     QCOMPARE(h.households()->count(), 1);
     h.chooseHousehold(0);
     QCOMPARE(h.ui.informations.size(), 1);
+}
+
+void TestMainWindow::notesTheUpgradeOfAnOlderFileWhileItRuns()
+{
+    Harness h(TestDatabase::Create::OriginalLayout);
+    h.t.insertHousehold(QStringLiteral("山田"));
+    // What the window shows while each change of the upgrade runs (its reads come first,
+    // to find out whether there is anything to do).
+    QStringList shownDuringUpgrade;
+    h.t.db().setStatementRecorder([&](const Database::PreparedStatement &statement) {
+        if (!statement.upgrading || statement.sql.startsWith(QStringLiteral("SELECT")))
+            return;
+        auto *note = h.window.findChild<QLabel *>(QStringLiteral("Upgrade_Label"));
+        shownDuringUpgrade << (note && note->isVisible() ? note->text() : QString());
+    });
+    h.show();
+    QVERIFY(shownDuringUpgrade.size() > 3);
+    shownDuringUpgrade.removeDuplicates();
+    QCOMPARE(shownDuringUpgrade, QStringList{"データベースを新しい形式に更新しています。しばらくお待ちください…"});
+    QVERIFY(!h.find<QLabel>("Upgrade_Label")->isVisible());
+    QCOMPARE(h.households()->count(), 1);
+
+    // A file at the newest layout opens without the note.
+    Harness current;
+    current.t.insertHousehold(QStringLiteral("佐藤"));
+    current.show();
+    QCOMPARE(current.window.findChild<QLabel *>(QStringLiteral("Upgrade_Label")), nullptr);
 }
 
 void TestMainWindow::readsPictureFormatAtStart_data()
