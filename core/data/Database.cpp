@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "data/LoginError.h"
 #include "data/PendingAttach.h"
 #include "data/SchemaUpgrade.h"
 #include "system/PrivateFiles.h"
@@ -267,7 +268,32 @@ void Database::setFile(const QString &path, Opening opening)
     close();
     m_file = path;
     m_opening = opening;
-    QSqlDatabase::database(m_connectionName, false).setDatabaseName(path);
+    m_location = DatabaseLocation::file(path);
+    m_role.clear();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.setDatabaseName(path);
+    db.setUserName(DatabaseLogin::user());
+    db.setPassword(DatabaseLogin::password());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+void Database::setServer(const DatabaseLocation &location, const QString &user, const QString &password,
+                         const QString &role)
+{
+    close();
+    m_location = location;
+    m_file = location.displayName();
+    // The schema on a server is the administrator's to change (harunire-admin upgrade).
+    m_opening = Opening::AsIs;
+    m_role = role.toUpper();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.setDatabaseName(location.connectionString());
+    db.setUserName(user);
+    db.setPassword(password);
+    QString options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    if (!m_role.isEmpty())
+        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + m_role;
+    db.setConnectOptions(options);
 }
 
 void Database::close()
@@ -284,6 +310,8 @@ QSqlDatabase Database::connection()
         return db;
     if (!db.isValid())
         throw DbError(QStringLiteral("Firebird のデータベースドライバ (QIBASE) がありません。"));
+    if (m_location.isServer())
+        return openOnServer(db);
     // The embedded engine would create nothing here, but it names a missing file only
     // vaguely; say plainly which file was looked for.
     if (!QFileInfo::exists(m_file))
@@ -315,6 +343,90 @@ QSqlDatabase Database::connection()
             db.close();
             throw;
         }
+    }
+    return db;
+}
+
+namespace {
+
+// The login's failure as the person at the login dialog can act on it. Firebird 3 gives one
+// error for an unknown user and a wrong password, so both read the same.
+LoginError loginFailure(const QSqlError &error, const DatabaseLocation &location)
+{
+    QString engine = error.databaseText().trimmed();
+    if (engine.isEmpty())
+        engine = error.text().trimmed();
+    const QString lower = engine.toLower();
+    if (lower.contains(QLatin1String("user name and password are not defined")) ||
+        lower.contains(QLatin1String("login")))
+        return LoginError(LoginError::Reason::WrongLogin,
+                          QStringLiteral("ユーザー名またはパスワードが違います。確かめてから入力し直してください。"
+                                         "パスワードを忘れたときは、管理者にパスワードの再設定を頼んでください。"));
+    if (lower.contains(QLatin1String("encrypt")))
+        return LoginError(LoginError::Reason::EncryptionRefused,
+                          QStringLiteral("サーバー %1 との通信を暗号化できないため、接続しませんでした。"
+                                         "サーバーの firebird.conf に「WireCrypt = Required」を設定するよう、"
+                                         "管理者に頼んでください。\n%2")
+                              .arg(location.serverName(), engine));
+    if (lower.contains(QLatin1String("unable to complete network request")) ||
+        lower.contains(QLatin1String("failed to establish")) || lower.contains(QLatin1String("connection refused")) ||
+        lower.contains(QLatin1String("connection shutdown")) || lower.contains(QLatin1String("connection lost")) ||
+        lower.contains(QLatin1String("host")))
+        return LoginError(LoginError::Reason::Unreachable,
+                          QStringLiteral("データベースサーバー %1 に接続できません。ネットワークの接続と、"
+                                         "サーバーが動いているかを確かめてから、もう一度ログインしてください。\n%2")
+                              .arg(location.serverName(), engine));
+    if (lower.contains(QLatin1String("i/o error")) || lower.contains(QLatin1String("no such file")) ||
+        lower.contains(QLatin1String("not a valid database")) || lower.contains(QLatin1String("alias")))
+        return LoginError(LoginError::Reason::DatabaseMissing,
+                          QStringLiteral("サーバー %1 にデータベース「%2」がありません。harunire.ini の "
+                                         "database の値を確かめるか、管理者に問い合わせてください。\n%3")
+                              .arg(location.serverName(), location.database(), engine));
+    return LoginError(LoginError::Reason::Unreachable,
+                      QStringLiteral("データベースサーバー %1 に接続できません。管理者に問い合わせてください。\n%2")
+                          .arg(location.serverName(), engine));
+}
+
+// A one-value answer read on the open connection itself, before anything else runs.
+QString contextValue(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql) || !query.next())
+        return {};
+    const QString value = query.value(0).toString().trimmed();
+    query.finish();
+    return value;
+}
+
+} // namespace
+
+void Database::open() { connection(); }
+
+QSqlDatabase Database::openOnServer(QSqlDatabase db)
+{
+    if (!db.open())
+        throw loginFailure(db.lastError(), m_location);
+    ShutdownSignals::takeBackFromEngine();
+    // SRP keeps the password off the wire, but the case records are on it: a server that
+    // does not encrypt is left before anything is read.
+    const QString encrypted =
+        contextValue(db, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED') FROM RDB$DATABASE"));
+    if (encrypted != QLatin1String("TRUE")) {
+        db.close();
+        throw LoginError(LoginError::Reason::EncryptionRefused,
+                         QStringLiteral("サーバー %1 との通信が暗号化されていないため、接続を切りました。"
+                                        "ケース記録は読んでいません。サーバーの firebird.conf に"
+                                        "「WireCrypt = Required」を設定するよう、管理者に頼んでください。")
+                             .arg(m_location.serverName()));
+    }
+    // The engine attaches without a role it has not granted, saying nothing.
+    if (!m_role.isEmpty() &&
+        contextValue(db, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toUpper() != m_role) {
+        db.close();
+        throw LoginError(LoginError::Reason::NotWorker,
+                         QStringLiteral("このアカウントには Harunire の担当者の権限がありません。"
+                                        "管理者に担当者としての登録（harunire-admin add-worker）を頼んでください。"));
     }
     return db;
 }
