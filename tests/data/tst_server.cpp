@@ -1,4 +1,5 @@
 #include "FirebirdServer.h"
+#include "TestDatabase.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "data/LoginError.h"
@@ -6,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +40,61 @@ std::optional<LoginError::Reason> loginOutcome(const DatabaseLocation &location,
     return std::nullopt;
 }
 
+// The same household, row for row, in whichever database: a father, a mother and two
+// children around the central person.
+void addHousehold(Database &db)
+{
+    const int household = 500;
+    db.execute("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)", {household, household, "山田家"});
+    const struct {
+        int id, castSel, x, y;
+        const char *name;
+    } persons[] = {{500, 0, 380, 450, "山田 花子"},
+                   {501, 1, 300, 300, "山田 一郎"},
+                   {502, 2, 460, 300, "山田 良子"},
+                   {503, 5, 300, 450, "山田 次郎"}};
+    for (const auto &p : persons)
+        db.execute("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, PNT_X, PNT_Y, NAME, MAIN) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {p.id, p.id, household, p.castSel, p.x, p.y, QString::fromUtf8(p.name), p.id == household ? 1 : 0});
+}
+
+// harunire-export in the folder, with the given login in ISC_USER / ISC_PASSWORD; its exit code.
+int runExport(const QString &folder, const QStringList &arguments, const QString &user = {},
+              const QString &password = {}, QString *errors = nullptr)
+{
+    QProcess exporter;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ISC_USER", user);
+    env.insert("ISC_PASSWORD", password);
+    exporter.setProcessEnvironment(env);
+    exporter.setWorkingDirectory(folder);
+    exporter.start(HARUNIRE_BINARY_DIR "/harunire-export", arguments);
+    if (!exporter.waitForFinished(60000))
+        return -1;
+    if (errors)
+        *errors = QString::fromUtf8(exporter.readAllStandardError());
+    return exporter.exitStatus() == QProcess::NormalExit ? exporter.exitCode() : -1;
+}
+
+// harunire-admin with the administrator's login in the environment and `input` on standard input.
+int runAdmin(const QStringList &arguments, const QByteArray &input, QString *output)
+{
+    QProcess admin;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ISC_USER", "SYSDBA");
+    env.insert("ISC_PASSWORD", FirebirdServer::sysdbaPassword());
+    admin.setProcessEnvironment(env);
+    admin.setProcessChannelMode(QProcess::MergedChannels);
+    admin.start(HARUNIRE_BINARY_DIR "/harunire-admin", arguments);
+    admin.write(input);
+    admin.closeWriteChannel();
+    if (!admin.waitForFinished(60000))
+        return -1;
+    *output = QString::fromUtf8(admin.readAll());
+    return admin.exitCode();
+}
+
 } // namespace
 
 class TestServer : public QObject {
@@ -51,6 +109,8 @@ private slots:
     void workersAreManaged();
     void workerRightsStopAtCaseTables_data();
     void workerRightsStopAtCaseTables();
+    void adminCommands();
+    void exportThroughIniEqualsEmbedded();
 
 private:
     DatabaseLocation location() const
@@ -244,6 +304,81 @@ void TestServer::workerRightsStopAtCaseTables()
              size_t(1));
     QVERIFY(!m_admin->selectFirst("SELECT 1 AS X FROM SEC$USERS WHERE SEC$USER_NAME = 'INTRUDER'"));
     QVERIFY(m_admin->selectFirst("SELECT COUNT(*) AS N FROM SCHEMA_VERSION")->integer("N") > 0);
+}
+
+void TestServer::adminCommands()
+{
+    const QStringList where{"--server", m_server->serverName(), "--database", FirebirdServer::alias()};
+    QString output;
+    QCOMPARE(runAdmin(where + QStringList{"add-worker", "kato"}, "kato's first\n", &output), 0);
+    QCOMPARE(loginOutcome(location(), "kato", "kato's first"), std::nullopt);
+    QCOMPARE(runAdmin(where + QStringList{"reset-password", "kato"}, "kato's second\n", &output), 0);
+    QCOMPARE(loginOutcome(location(), "kato", "kato's second"), std::nullopt);
+    QCOMPARE(runAdmin(where + QStringList{"list-workers"}, {}, &output), 0);
+    QCOMPARE(output.split('\n', Qt::SkipEmptyParts), (QStringList{"KATO", "SATO", "SUZUKI"}));
+    QCOMPARE(runAdmin(where + QStringList{"remove-worker", "kato"}, {}, &output), 0);
+    QCOMPARE(loginOutcome(location(), "kato", "kato's second"), LoginError::Reason::WrongLogin);
+    // Refusals say why, in Japanese, and change nothing.
+    QCOMPARE(runAdmin(where + QStringList{"remove-worker", "kato"}, {}, &output), 1);
+    QVERIFY2(output.contains("いません"), qPrintable(output));
+    QCOMPARE(runAdmin(where + QStringList{"add-worker", "kato"}, {}, &output), 1);
+    QCOMPARE(runAdmin(where + QStringList{"add-worker", "kato", "password-on-the-line"}, {}, &output), 1);
+    QVERIFY(output.contains("usage"));
+    QCOMPARE(runAdmin({"list-workers"}, {}, &output), 1);
+    QVERIFY2(output.contains("harunire.ini"), qPrintable(output));
+    QCOMPARE(OfficeServer::listWorkers(*m_admin), (QStringList{"SATO", "SUZUKI"}));
+    // The schema upgrade on a database already at the newest layout changes nothing.
+    QCOMPARE(runAdmin(where + QStringList{"upgrade"}, {}, &output), 0);
+}
+
+void TestServer::exportThroughIniEqualsEmbedded()
+{
+    TestDatabase embedded;
+    addHousehold(embedded.db());
+    // The embedded engine lets one process at a time have the file.
+    embedded.db().close();
+    addHousehold(*m_admin);
+    const QStringList outputs{"genogram.png", "ecomap.png", "report.csv"};
+    const auto arguments = [](const QString &folder) {
+        return QStringList{"--household",          "500",   "--genogram",          folder + "/genogram.png", "--ecomap",
+                           folder + "/ecomap.png", "--csv", folder + "/report.csv"};
+    };
+    QTemporaryDir fromFile;
+    QString fileErrors;
+    QCOMPARE(runExport(fromFile.path(), QStringList{"--db", embedded.file()} + arguments(fromFile.path()), {}, {},
+                       &fileErrors),
+             0);
+
+    QTemporaryDir office;
+    writeIni(office.filePath("harunire.ini"),
+             QString("[database]\nserver=%1\ndatabase=%2\n").arg(m_server->serverName(), FirebirdServer::alias()));
+    for (const auto &[user, password] : {std::pair{"sato", "it's-sato 1"}, std::pair{"suzuki", "suzuki-pw"}}) {
+        QTemporaryDir fromServer;
+        QString errors;
+        QVERIFY2(runExport(office.path(), arguments(fromServer.path()), user, password, &errors) == 0,
+                 qPrintable(errors));
+        for (const QString &name : outputs.mid(0, 2)) {
+            const QImage expected(fromFile.filePath(name));
+            QVERIFY(!expected.isNull());
+            QCOMPARE(QImage(fromServer.filePath(name)), expected);
+        }
+        QFile expectedCsv(fromFile.filePath("report.csv"));
+        QFile csv(fromServer.filePath("report.csv"));
+        QVERIFY(expectedCsv.open(QIODevice::ReadOnly) && csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), expectedCsv.readAll());
+    }
+
+    // A login that fails: exit 1, a Japanese message, no file at all.
+    QTemporaryDir refused;
+    QString errors;
+    QCOMPARE(runExport(office.path(), arguments(refused.path()), "sato", "wrong", &errors), 1);
+    QVERIFY2(errors.contains("パスワードが違います"), qPrintable(errors));
+    QVERIFY(QDir(refused.path()).isEmpty());
+    writeIni(office.filePath("harunire.ini"),
+             QString("[database]\nserver=127.0.0.1/1\ndatabase=%1\n").arg(FirebirdServer::alias()));
+    QCOMPARE(runExport(office.path(), arguments(refused.path()), "sato", "it's-sato 1", &errors), 1);
+    QVERIFY2(errors.contains("接続できません"), qPrintable(errors));
+    QVERIFY(QDir(refused.path()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestServer)
