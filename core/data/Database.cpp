@@ -282,6 +282,7 @@ void Database::setServer(const DatabaseLocation &location, const QString &user, 
 {
     close();
     m_location = location;
+    m_connectedToServer = false;
     m_file = location.displayName();
     // The schema on a server is the administrator's to change (harunire-admin upgrade).
     m_opening = Opening::AsIs;
@@ -405,8 +406,18 @@ void Database::open() { connection(); }
 
 QSqlDatabase Database::openOnServer(QSqlDatabase db)
 {
-    if (!db.open())
-        throw loginFailure(db.lastError(), m_location);
+    if (!db.open()) {
+        LoginError failed = loginFailure(db.lastError(), m_location);
+        // Connecting again after the server went away: the login was right, the server is
+        // not back yet.
+        if (m_connectedToServer && failed.reason() == LoginError::Reason::Unreachable)
+            throw LoginError(
+                LoginError::Reason::ServerGone,
+                QStringLiteral("データベースサーバー %1 との接続が切れたままです。保存済みの記録はサーバーに"
+                               "残っています。サーバーが動いているか確かめてから、もう一度操作してください。")
+                    .arg(m_location.serverName()));
+        throw failed;
+    }
     ShutdownSignals::takeBackFromEngine();
     // SRP keeps the password off the wire, but the case records are on it: a server that
     // does not encrypt is left before anything is read.
@@ -428,14 +439,41 @@ QSqlDatabase Database::openOnServer(QSqlDatabase db)
                          QStringLiteral("このアカウントには Harunire の担当者の権限がありません。"
                                         "管理者に担当者としての登録（harunire-admin add-worker）を頼んでください。"));
     }
+    m_connectedToServer = true;
     return db;
+}
+
+DbError Database::failure(const QSqlError &error)
+{
+    const QString engine = (error.databaseText() + u' ' + error.text()).toLower();
+    const bool lost =
+        m_location.isServer() &&
+        (engine.contains(QLatin1String("connection shutdown")) || engine.contains(QLatin1String("connection lost")) ||
+         engine.contains(QLatin1String("error writing data to the connection")) ||
+         engine.contains(QLatin1String("error reading data from the connection")) ||
+         engine.contains(QLatin1String("network request")) || engine.contains(QLatin1String("broken pipe")));
+    if (!lost)
+        return DbError(describe(error));
+    // The server went away (killed, restarted, the network down): what was committed is
+    // on it, what was not is lost with the connection. Closed here, the next statement
+    // connects again with the same login.
+    m_inTransaction = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.close();
+    return LoginError(
+        LoginError::Reason::ServerGone,
+        QStringLiteral("データベースサーバー %1 との接続が切れました。保存済みの記録はサーバーに残っています。"
+                       "最後の操作は保存されていないことがあります。サーバーが動いているか確かめてから、"
+                       "もう一度操作してください（自動で接続し直します）。")
+            .arg(m_location.serverName()));
 }
 
 void Database::begin()
 {
     QSqlDatabase db = connection();
     if (!db.transaction())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
     m_inTransaction = true;
     m_changedInTransaction = false;
 }
@@ -445,7 +483,7 @@ void Database::commit()
     m_inTransaction = false;
     QSqlDatabase db = connection();
     if (!db.commit())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
     if (m_changedInTransaction)
         ++m_committedChanges;
 }
@@ -463,12 +501,12 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     checkParameterSizes(query, params);
     for (const QVariant &param : params)
         query.addBindValue(param);
     if (!query.exec())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     // Outside a group the driver has committed a change already.
     if (!query.isSelect()) {
         if (m_inTransaction)
@@ -488,7 +526,7 @@ std::vector<Record> Database::select(const QString &sql, const QVariantList &par
     while (query.next())
         rows.emplace_back(columns, valuesOf(query, count));
     if (query.lastError().isValid())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     // Finishing ends the statement's transaction at once, so each read stands alone.
     query.finish();
     return rows;

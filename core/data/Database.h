@@ -13,6 +13,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // One row read from the database. Null integers read as 0, null text as "" and a null
@@ -125,6 +126,8 @@ public:
 private:
     QSqlDatabase connection();
     QSqlDatabase openOnServer(QSqlDatabase db);
+    // The failure as thrown; on a server whose connection is gone it closes the connection.
+    DbError failure(const QSqlError &error);
     void begin();
     void commit();
     void rollback();
@@ -134,6 +137,7 @@ private:
     QString m_file;
     DatabaseLocation m_location;
     QString m_role;
+    bool m_connectedToServer = false;
     Opening m_opening = Opening::UpgradeSchema;
     QString m_upgradeNotice;
     bool m_inTransaction = false;
