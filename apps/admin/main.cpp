@@ -1,3 +1,4 @@
+#include "data/Backup.h"
 #include "data/Database.h"
 #include "data/DatabaseLocation.h"
 #include "data/LoginError.h"
@@ -5,6 +6,7 @@
 #include "system/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QTextStream>
 
@@ -24,7 +26,7 @@ namespace {
 
 const char *const Usage = "usage: harunire-admin [--server HOST[/PORT]] [--database NAME] COMMAND\n"
                           "commands: create-database | upgrade | add-worker NAME | reset-password NAME |\n"
-                          "          remove-worker NAME | list-workers\n";
+                          "          remove-worker NAME | list-workers | backup DIR\n";
 
 QString readLine(bool hidden)
 {
@@ -81,7 +83,7 @@ int run(const QStringList &arguments)
         throw InputError(QString::fromLatin1(Usage));
     const QString command = rest.takeFirst();
     const bool takesName = command == QLatin1String("add-worker") || command == QLatin1String("reset-password") ||
-                           command == QLatin1String("remove-worker");
+                           command == QLatin1String("remove-worker") || command == QLatin1String("backup");
     const bool known = takesName || command == QLatin1String("create-database") ||
                        command == QLatin1String("upgrade") || command == QLatin1String("list-workers");
     if (!known || rest.size() != (takesName ? 1 : 0))
@@ -107,6 +109,15 @@ int run(const QStringList &arguments)
     if (command == QLatin1String("create-database")) {
         OfficeServer::createDatabase(location, adminUser, adminPassword);
         out << "created " << location.connectionString() << '\n';
+        return 0;
+    }
+    if (command == QLatin1String("backup")) {
+        const Backup::Result backup = Backup::fromServer(
+            {location.serverName(), location.database(), adminUser, adminPassword}, rest.first(), QDate::currentDate());
+        if (backup.outcome != Backup::Result::Outcome::Made)
+            throw DbError(
+                QStringLiteral("バックアップを作成できませんでした: %1\n%2").arg(backup.file, backup.message));
+        out << backup.file << '\n';
         return 0;
     }
     Database db;

@@ -111,6 +111,7 @@ private slots:
     void workerRightsStopAtCaseTables();
     void adminCommands();
     void exportThroughIniEqualsEmbedded();
+    void backupThenRestoreGivesTheSameTables();
 
 private:
     DatabaseLocation location() const
@@ -379,6 +380,55 @@ void TestServer::exportThroughIniEqualsEmbedded()
     QCOMPARE(runExport(office.path(), arguments(refused.path()), "sato", "it's-sato 1", &errors), 1);
     QVERIFY2(errors.contains("接続できません"), qPrintable(errors));
     QVERIFY(QDir(refused.path()).isEmpty());
+}
+
+void TestServer::backupThenRestoreGivesTheSameTables()
+{
+    // Rows of every kind the case tables hold, written by a worker.
+    Database worker;
+    worker.setServer(location(), "suzuki", "suzuki-pw", OfficeServer::workerRole());
+    worker.execute("INSERT INTO SETAI (ID, SETAI_ID, NAME) VALUES (?, ?, ?)", {700, 700, "バックアップ家"});
+    worker.execute("INSERT INTO CAST_D (ID, CAST_ID, SETAI_ID, CAST_SEL, NAME) VALUES (?, ?, ?, ?, ?)",
+                   {700, 700, 700, 0, "𠮷田 太郎"});
+    worker.close();
+
+    QTemporaryDir backups;
+    const QDate today = QDate::currentDate();
+    // Older backups of ours beyond the kept 14 days go; a file of someone else's stays.
+    for (int age = 1; age <= 15; ++age)
+        writeIni(backups.filePath(QString("HARUNIRE-%1.fbk").arg(today.addDays(-age).toString("yyyyMMdd"))), "old");
+    writeIni(backups.filePath("HARUNIRE-before-move.fbk"), "mine");
+    QString output;
+    QCOMPARE(
+        runAdmin({"--server", m_server->serverName(), "--database", FirebirdServer::alias(), "backup", backups.path()},
+                 {}, &output),
+        0);
+    const QString file = backups.filePath(QString("HARUNIRE-%1.fbk").arg(today.toString("yyyyMMdd")));
+    QVERIFY2(output.contains(file), qPrintable(output));
+    QCOMPARE(QFile(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QDir(backups.path()).entryList({"HARUNIRE-2*.fbk"}).size(), 14);
+    QVERIFY(!QFile::exists(backups.filePath(QString("HARUNIRE-%1.fbk").arg(today.addDays(-14).toString("yyyyMMdd")))));
+    QVERIFY(QFile::exists(backups.filePath("HARUNIRE-before-move.fbk")));
+
+    // The README's restore: gbak -c into a new database on the server.
+    const QString restored = m_server->folder() + "/data/restored.fdb";
+    QProcess gbak;
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    gbak.start("/usr/bin/gbak", {"-c", "-user", "SYSDBA", "-password", FirebirdServer::sysdbaPassword(), file,
+                                 m_server->serverName() + ":" + restored});
+    QVERIFY(gbak.waitForFinished(60000));
+    QVERIFY2(gbak.exitCode() == 0, gbak.readAll().constData());
+    const QString tables = "SET LIST ON; SELECT * FROM SETAI ORDER BY ID; SELECT * FROM CAST_D ORDER BY ID; "
+                           "SELECT * FROM KANKEI_SETAI ORDER BY 1; SELECT * FROM KIKAN ORDER BY 1; "
+                           "SELECT * FROM KIKANMEI ORDER BY 1; SELECT * FROM SYSTEM_DATA ORDER BY 1, 2; "
+                           "SELECT * FROM SCHEMA_VERSION ORDER BY 1;";
+    bool readOriginal = false;
+    bool readRestored = false;
+    const QString original = m_server->isql(FirebirdServer::alias(), tables, &readOriginal);
+    const QString copy = m_server->isql(restored, tables, &readRestored);
+    QVERIFY2(readOriginal && readRestored, qPrintable(original + copy));
+    QVERIFY(original.contains("𠮷田 太郎"));
+    QCOMPARE(copy, original);
 }
 
 QTEST_GUILESS_MAIN(TestServer)
