@@ -166,6 +166,14 @@ void TestServer::locationFromIni()
     QCOMPARE(own.connectionString(), QStringLiteral("10.0.0.5/3051:/srv/fb/harunire.fdb"));
     QCOMPARE(own.proposedUser(), QString());
 
+    // The README's example, comments and spaces included.
+    writeIni(work.filePath(QStringLiteral("harunire.ini")),
+             QStringLiteral("; server: host, or host/port\n[database]\nserver = office-server\n"
+                            "database = harunire\nuser = sato\n"));
+    const DatabaseLocation readme = DatabaseLocation::fromIni(work.path(), officeIni);
+    QCOMPARE(readme.connectionString(), QStringLiteral("office-server:harunire"));
+    QCOMPARE(readme.proposedUser(), QStringLiteral("sato"));
+
     writeIni(work.filePath(QStringLiteral("harunire.ini")), QStringLiteral("[database]\nserver=10.0.0.5\n"));
     QVERIFY_THROWS_EXCEPTION(InputError, DatabaseLocation::fromIni(work.path(), officeIni));
 }
