@@ -108,6 +108,10 @@ int exportFiles(QCoreApplication &app)
             if (!picture.isEmpty() && !isPdf(picture))
                 PictureFile::checkFormat(picture);
         Database db;
+        if (location.isServer() &&
+            (qEnvironmentVariableIsEmpty("ISC_USER") || qEnvironmentVariableIsEmpty("ISC_PASSWORD")))
+            throw InputError(QStringLiteral("harunire.ini はサーバーのデータベースを指しています。担当者のログインを"
+                                            "環境変数 ISC_USER と ISC_PASSWORD に設定してから実行してください。"));
         if (location.isServer())
             db.setServer(location, qEnvironmentVariable("ISC_USER"), qEnvironmentVariable("ISC_PASSWORD"),
                          OfficeServer::workerRole());

@@ -380,6 +380,9 @@ void TestServer::exportThroughIniEqualsEmbedded()
     // A login that fails: exit 1, a Japanese message, no file at all.
     QTemporaryDir refused;
     QString errors;
+    QCOMPARE(runExport(office.path(), arguments(refused.path()), {}, {}, &errors), 1);
+    QVERIFY2(errors.contains("ISC_USER"), qPrintable(errors));
+    QVERIFY(QDir(refused.path()).isEmpty());
     QCOMPARE(runExport(office.path(), arguments(refused.path()), "sato", "wrong", &errors), 1);
     QVERIFY2(errors.contains("パスワードが違います"), qPrintable(errors));
     QVERIFY(QDir(refused.path()).isEmpty());
