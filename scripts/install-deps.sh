@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase
-  firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
+  firebird3.0-server-core firebird3.0-server libfbclient2 firebird-dev firebird3.0-utils
   libicu-dev libcurl4-openssl-dev libgif-dev libfontconfig-dev
   fonts-ipaexfont-gothic qt6-translations-l10n
   libgtest-dev libbenchmark-dev poppler-utils python3-aiosmtpd openssl

@@ -11,6 +11,7 @@
 #include "GenogramPanel.h"
 #include "Guarded.h"
 #include "HouseholdListPanel.h"
+#include "LoginDialog.h"
 #include "MemberDetailsPanel.h"
 #include "NewHouseholdPanel.h"
 #include "ReportPanel.h"
@@ -19,6 +20,7 @@
 #include "data/BackgroundBackup.h"
 #include "data/Backup.h"
 #include "data/Database.h"
+#include "data/DatabaseLocation.h"
 #include "data/Settings.h"
 #include "dates/JapaneseEra.h"
 #include "ecomap/EcomapPainter.h"
@@ -232,12 +234,28 @@ void MainWindow::startWhenOnScreen()
 void MainWindow::start()
 {
     m_started = true;
-    pointAtCaseDatabase();
+    if (!pointAtCaseDatabase()) {
+        // Without a login there is nothing to work on.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     loadStartSettings();
 }
 
-void MainWindow::pointAtCaseDatabase()
+bool MainWindow::pointAtCaseDatabase()
 {
+    // An office's harunire.ini names a server: its workers log in first.
+    DatabaseLocation location;
+    try {
+        location = DatabaseLocation::fromIni(QDir::currentPath());
+    } catch (const MessageError &e) {
+        m_ui.error(e.message());
+        return false;
+    }
+    if (location.isServer()) {
+        LoginDialog login(this, m_db, location);
+        return m_ui.runModal(login) == QDialog::Accepted;
+    }
     const QString file = QDir::currentPath() + QStringLiteral("/DB/HARUNIRE.FDB");
     // A case database made by an older copy, or copied in, may be open to others.
     PrivateFiles::tighten(file);
@@ -260,6 +278,7 @@ void MainWindow::pointAtCaseDatabase()
         m_upgradeNote->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    return true;
 }
 
 void MainWindow::loadStartSettings()
@@ -280,6 +299,9 @@ void MainWindow::loadStartSettings()
 
 void MainWindow::backUpOncePerDay()
 {
+    // A server's database is backed up on the server (harunire-admin backup).
+    if (m_db.onServer())
+        return;
     if (!m_backup) {
         m_backup = new BackgroundBackup(this);
         connect(m_backup, &BackgroundBackup::finished, this, [this](const Backup::Result &backup) {
@@ -300,7 +322,7 @@ void MainWindow::backUpAtClose()
     if (m_backup)
         m_backup->abandon();
     // Asked to end by the system, the program ends within moments, without a backup.
-    if (!m_started || ShutdownSignals::requested() || m_db.committedChanges() == m_changesAtBackup)
+    if (!m_started || ShutdownSignals::requested() || m_db.onServer() || m_db.committedChanges() == m_changesAtBackup)
         return;
     hide();
     const Backup::Result backup =

@@ -65,7 +65,8 @@ private:
     void wireOutput(QAbstractButton *saveGenogram, QAbstractButton *copyGenogram, QAbstractButton *printGenogram,
                     QAbstractButton *report);
     void placeOnScreen();
-    void pointAtCaseDatabase();
+    // False when there is no database to work on (a login given up).
+    bool pointAtCaseDatabase();
     void loadStartSettings();
     // The first start of a day copies the case database to DB/backup/, on a thread of its
     // own while the window is in use.

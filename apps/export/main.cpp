@@ -1,5 +1,7 @@
 #include "cases/Households.h"
 #include "data/Database.h"
+#include "data/DatabaseLocation.h"
+#include "data/OfficeServer.h"
 #include "ecomap/EcomapLoader.h"
 #include "ecomap/EcomapPainter.h"
 #include "genogram/GenogramLoader.h"
@@ -12,6 +14,7 @@
 
 #include <QCommandLineParser>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -79,8 +82,20 @@ int exportFiles(QCoreApplication &app)
     const QString genogram = parser.value(genogramOption);
     const QString ecomap = parser.value(ecomapOption);
     const QString csv = parser.value(csvOption);
-    if (!parser.isSet(dbOption) || !validId || (genogram.isEmpty() && ecomap.isEmpty() && csv.isEmpty())) {
-        err << "usage: harunire-export --db PATH --household ID [--genogram OUT] [--ecomap OUT] [--csv OUT]\n";
+    // Without --db, the server of the harunire.ini in force, with the worker's login from
+    // ISC_USER / ISC_PASSWORD (there is no dialog to ask for it).
+    DatabaseLocation location = DatabaseLocation::file(QString());
+    if (!parser.isSet(dbOption)) {
+        try {
+            location = DatabaseLocation::fromIni(QDir::currentPath());
+        } catch (const MessageError &e) {
+            err << "harunire-export: " << e.message() << '\n';
+            return 1;
+        }
+    }
+    if ((!parser.isSet(dbOption) && !location.isServer()) || !validId ||
+        (genogram.isEmpty() && ecomap.isEmpty() && csv.isEmpty())) {
+        err << "usage: harunire-export [--db PATH] --household ID [--genogram OUT] [--ecomap OUT] [--csv OUT]\n";
         return 2;
     }
 
@@ -95,7 +110,15 @@ int exportFiles(QCoreApplication &app)
             if (!picture.isEmpty() && !isPdf(picture))
                 PictureFile::checkFormat(picture);
         Database db;
-        db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
+        if (location.isServer() &&
+            (qEnvironmentVariableIsEmpty("ISC_USER") || qEnvironmentVariableIsEmpty("ISC_PASSWORD")))
+            throw InputError(QStringLiteral("harunire.ini はサーバーのデータベースを指しています。担当者のログインを"
+                                            "環境変数 ISC_USER と ISC_PASSWORD に設定してから実行してください。"));
+        if (location.isServer())
+            db.setServer(location, qEnvironmentVariable("ISC_USER"), qEnvironmentVariable("ISC_PASSWORD"),
+                         OfficeServer::workerRole());
+        else
+            db.setFile(QFileInfo(parser.value(dbOption)).absoluteFilePath());
         const QDateTime now = QDateTime::currentDateTime();
         // Only what the requested files draw is read: the ecomap's agencies for an ecomap,
         // the family for a genogram, neither for the report alone.

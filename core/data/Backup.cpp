@@ -72,14 +72,18 @@ void appendString(std::vector<char> &block, char tag, const QByteArray &value, b
 // shares one.
 class ServiceAttachment {
 public:
-    ServiceAttachment()
+    // The embedded engine's, or the server's with the given login.
+    explicit ServiceAttachment(const ServerSource *server = nullptr)
     {
         std::vector<char> attach{char(isc_spb_version), char(isc_spb_current_version)};
-        appendString(attach, char(isc_spb_user_name), DatabaseLogin::user().toUtf8(), false);
-        appendString(attach, char(isc_spb_password), DatabaseLogin::password().toUtf8(), false);
+        appendString(attach, char(isc_spb_user_name), (server ? server->user : DatabaseLogin::user()).toUtf8(), false);
+        appendString(attach, char(isc_spb_password), (server ? server->password : DatabaseLogin::password()).toUtf8(),
+                     false);
         ISC_STATUS_ARRAY status{};
-        char manager[] = "service_mgr";
-        if (isc_service_attach(status, 0, manager, &m_handle, short(attach.size()), attach.data()))
+        QByteArray manager = "service_mgr";
+        if (server)
+            manager.prepend(server->server.toUtf8() + ':');
+        if (isc_service_attach(status, 0, manager.data(), &m_handle, short(attach.size()), attach.data()))
             throw DbError(engineMessage(status));
     }
     // Detaching from a backup still running leaves the engine to finish it without us.
@@ -100,9 +104,9 @@ private:
 // gbak's format) streamed into `out` piece by piece. The engine itself writes no file:
 // given up half-way, the backup leaves nothing but `out`, which is ours to remove.
 // False when abandoned.
-bool streamBackup(const QString &database, QFile &out, const Abandoned &abandoned)
+bool streamBackup(const QString &database, QFile &out, const Abandoned &abandoned, const ServerSource *server = nullptr)
 {
-    ServiceAttachment service;
+    ServiceAttachment service(server);
     std::vector<char> request{char(isc_action_svc_backup)};
     appendString(request, char(isc_spb_dbname), QFile::encodeName(database), true);
     appendString(request, char(isc_spb_bkp_file), QByteArrayLiteral("stdout"), true);
@@ -151,9 +155,10 @@ bool streamBackup(const QString &database, QFile &out, const Abandoned &abandone
     }
 }
 
-Result make(const QString &databaseFile, const QDate &today, bool replace, const Abandoned &abandoned)
+Result make(const QString &databaseFile, const QDate &today, bool replace, const Abandoned &abandoned,
+            const ServerSource *server = nullptr, const QString &serverFolder = {})
 {
-    const QDir folder(QFileInfo(databaseFile).absolutePath() + QStringLiteral("/backup"));
+    const QDir folder(server ? serverFolder : QFileInfo(databaseFile).absolutePath() + QStringLiteral("/backup"));
     const QString file = folder.filePath(backupName(today));
     const QFileInfo existing(file);
     const bool whole = existing.isFile() && existing.size() > 0;
@@ -161,7 +166,7 @@ Result make(const QString &databaseFile, const QDate &today, bool replace, const
         return {Result::Outcome::AlreadyToday, file, {}};
     QString notice;
     try {
-        if (!QFileInfo::exists(databaseFile))
+        if (!server && !QFileInfo::exists(databaseFile))
             throw DbError(QStringLiteral("データベースファイルがありません。"));
         if (!PrivateFiles::makeFolder(folder.path()))
             throw DbError(QStringLiteral("フォルダ %1 を作れません。").arg(folder.path()));
@@ -179,7 +184,8 @@ Result make(const QString &databaseFile, const QDate &today, bool replace, const
         if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             throw DbError(QStringLiteral("%1 を書けません。%2").arg(part.fileName(), part.errorString()));
         try {
-            if (!streamBackup(QFileInfo(databaseFile).absoluteFilePath(), part, abandoned)) {
+            if (!streamBackup(server ? server->database : QFileInfo(databaseFile).absoluteFilePath(), part, abandoned,
+                              server)) {
                 part.close();
                 part.remove();
                 return {Result::Outcome::Abandoned, file, {}};
@@ -213,6 +219,11 @@ Result daily(const QString &databaseFile, const QDate &today, const Abandoned &a
 Result replaceToday(const QString &databaseFile, const QDate &today, const Abandoned &abandoned)
 {
     return make(databaseFile, today, true, abandoned);
+}
+
+Result fromServer(const ServerSource &source, const QString &folder, const QDate &today)
+{
+    return make(QString(), today, true, {}, &source, QFileInfo(folder).absoluteFilePath());
 }
 
 } // namespace Backup

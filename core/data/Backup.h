@@ -32,4 +32,17 @@ Result daily(const QString &databaseFile, const QDate &today, const Abandoned &a
 // The day's backup made afresh, replacing the one of the day's start: for work done since.
 Result replaceToday(const QString &databaseFile, const QDate &today, const Abandoned &abandoned = {});
 
+// A database on a Firebird server and the administrator's login for its service manager.
+struct ServerSource {
+    QString server;   // host or host/port
+    QString database; // alias or path on the server
+    QString user;
+    QString password;
+};
+
+// The server's database, as one consistent snapshot taken by the server's own backup service
+// and carried over the connection into `folder` (on the server, where the server's scheduler
+// runs it): the day's file made afresh, under the same names and pruning as daily().
+Result fromServer(const ServerSource &source, const QString &folder, const QDate &today);
+
 } // namespace Backup

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 #include "Characters.h"
+#include "data/LoginError.h"
 #include "data/PendingAttach.h"
 #include "data/SchemaUpgrade.h"
 #include "system/PrivateFiles.h"
@@ -287,7 +288,33 @@ void Database::setFile(const QString &path, Opening opening)
     close();
     m_file = path;
     m_opening = opening;
-    QSqlDatabase::database(m_connectionName, false).setDatabaseName(path);
+    m_location = DatabaseLocation::file(path);
+    m_role.clear();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.setDatabaseName(path);
+    db.setUserName(DatabaseLogin::user());
+    db.setPassword(DatabaseLogin::password());
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+void Database::setServer(const DatabaseLocation &location, const QString &user, const QString &password,
+                         const QString &role)
+{
+    close();
+    m_location = location;
+    m_connectedToServer = false;
+    m_file = location.displayName();
+    // The schema on a server is the administrator's to change (harunire-admin upgrade).
+    m_opening = Opening::AsIs;
+    m_role = role.toUpper();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.setDatabaseName(location.connectionString());
+    db.setUserName(user);
+    db.setPassword(password);
+    QString options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    if (!m_role.isEmpty())
+        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + m_role;
+    db.setConnectOptions(options);
 }
 
 void Database::close()
@@ -304,6 +331,8 @@ QSqlDatabase Database::connection()
         return db;
     if (!db.isValid())
         throw DbError(QStringLiteral("Firebird のデータベースドライバ (QIBASE) がありません。"));
+    if (m_location.isServer())
+        return openOnServer(db);
     // The embedded engine would create nothing here, but it names a missing file only
     // vaguely; say plainly which file was looked for.
     if (!QFileInfo::exists(m_file))
@@ -348,11 +377,132 @@ QSqlDatabase Database::connection()
     return db;
 }
 
+namespace {
+
+// The login's failure as the person at the login dialog can act on it. Firebird 3 gives one
+// error for an unknown user and a wrong password, so both read the same.
+LoginError loginFailure(const QSqlError &error, const DatabaseLocation &location)
+{
+    QString engine = error.databaseText().trimmed();
+    if (engine.isEmpty())
+        engine = error.text().trimmed();
+    const QString lower = engine.toLower();
+    if (lower.contains(QLatin1String("user name and password are not defined")) ||
+        lower.contains(QLatin1String("login")))
+        return LoginError(LoginError::Reason::WrongLogin,
+                          QStringLiteral("ユーザー名またはパスワードが違います。確かめてから入力し直してください。"
+                                         "パスワードを忘れたときは、管理者にパスワードの再設定を頼んでください。"));
+    if (lower.contains(QLatin1String("encrypt")))
+        return LoginError(LoginError::Reason::EncryptionRefused,
+                          QStringLiteral("サーバー %1 との通信を暗号化できないため、接続しませんでした。"
+                                         "サーバーの firebird.conf に「WireCrypt = Required」を設定するよう、"
+                                         "管理者に頼んでください。\n%2")
+                              .arg(location.serverName(), engine));
+    if (lower.contains(QLatin1String("unable to complete network request")) ||
+        lower.contains(QLatin1String("failed to establish")) || lower.contains(QLatin1String("connection refused")) ||
+        lower.contains(QLatin1String("connection shutdown")) || lower.contains(QLatin1String("connection lost")) ||
+        lower.contains(QLatin1String("host")))
+        return LoginError(LoginError::Reason::Unreachable,
+                          QStringLiteral("データベースサーバー %1 に接続できません。ネットワークの接続と、"
+                                         "サーバーが動いているかを確かめてから、もう一度ログインしてください。\n%2")
+                              .arg(location.serverName(), engine));
+    if (lower.contains(QLatin1String("i/o error")) || lower.contains(QLatin1String("no such file")) ||
+        lower.contains(QLatin1String("not a valid database")) || lower.contains(QLatin1String("alias")))
+        return LoginError(LoginError::Reason::DatabaseMissing,
+                          QStringLiteral("サーバー %1 にデータベース「%2」がありません。harunire.ini の "
+                                         "database の値を確かめるか、管理者に問い合わせてください。\n%3")
+                              .arg(location.serverName(), location.database(), engine));
+    return LoginError(LoginError::Reason::Unreachable,
+                      QStringLiteral("データベースサーバー %1 に接続できません。管理者に問い合わせてください。\n%2")
+                          .arg(location.serverName(), engine));
+}
+
+// A one-value answer read on the open connection itself, before anything else runs.
+QString contextValue(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql) || !query.next())
+        return {};
+    const QString value = query.value(0).toString().trimmed();
+    query.finish();
+    return value;
+}
+
+} // namespace
+
+void Database::open() { connection(); }
+
+QSqlDatabase Database::openOnServer(QSqlDatabase db)
+{
+    if (!db.open()) {
+        LoginError failed = loginFailure(db.lastError(), m_location);
+        // Connecting again after the server went away: the login was right, the server is
+        // not back yet.
+        if (m_connectedToServer && failed.reason() == LoginError::Reason::Unreachable)
+            throw LoginError(
+                LoginError::Reason::ServerGone,
+                QStringLiteral("データベースサーバー %1 との接続が切れたままです。保存済みの記録はサーバーに"
+                               "残っています。サーバーが動いているか確かめてから、もう一度操作してください。")
+                    .arg(m_location.serverName()));
+        throw failed;
+    }
+    ShutdownSignals::takeBackFromEngine();
+    // SRP keeps the password off the wire, but the case records are on it: a server that
+    // does not encrypt is left before anything is read.
+    const QString encrypted =
+        contextValue(db, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED') FROM RDB$DATABASE"));
+    if (encrypted != QLatin1String("TRUE")) {
+        db.close();
+        throw LoginError(LoginError::Reason::EncryptionRefused,
+                         QStringLiteral("サーバー %1 との通信が暗号化されていないため、接続を切りました。"
+                                        "ケース記録は読んでいません。サーバーの firebird.conf に"
+                                        "「WireCrypt = Required」を設定するよう、管理者に頼んでください。")
+                             .arg(m_location.serverName()));
+    }
+    // The engine attaches without a role it has not granted, saying nothing.
+    if (!m_role.isEmpty() &&
+        contextValue(db, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")).toUpper() != m_role) {
+        db.close();
+        throw LoginError(LoginError::Reason::NotWorker,
+                         QStringLiteral("このアカウントには Harunire の担当者の権限がありません。"
+                                        "管理者に担当者としての登録（harunire-admin add-worker）を頼んでください。"));
+    }
+    m_connectedToServer = true;
+    return db;
+}
+
+DbError Database::failure(const QSqlError &error)
+{
+    const QString engine = (error.databaseText() + u' ' + error.text()).toLower();
+    const bool lost =
+        m_location.isServer() &&
+        (engine.contains(QLatin1String("connection shutdown")) || engine.contains(QLatin1String("connection lost")) ||
+         engine.contains(QLatin1String("error writing data to the connection")) ||
+         engine.contains(QLatin1String("error reading data from the connection")) ||
+         engine.contains(QLatin1String("network request")) || engine.contains(QLatin1String("broken pipe")));
+    if (!lost)
+        return DbError(describe(error));
+    // The server went away (killed, restarted, the network down): what was committed is
+    // on it, what was not is lost with the connection. Closed here, the next statement
+    // connects again with the same login.
+    m_inTransaction = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.close();
+    return LoginError(
+        LoginError::Reason::ServerGone,
+        QStringLiteral("データベースサーバー %1 との接続が切れました。保存済みの記録はサーバーに残っています。"
+                       "最後の操作は保存されていないことがあります。サーバーが動いているか確かめてから、"
+                       "もう一度操作してください（自動で接続し直します）。")
+            .arg(m_location.serverName()));
+}
+
 void Database::begin()
 {
     QSqlDatabase db = connection();
     if (!db.transaction())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
     m_inTransaction = true;
     m_changedInTransaction = false;
 }
@@ -362,7 +512,7 @@ void Database::commit()
     m_inTransaction = false;
     QSqlDatabase db = connection();
     if (!db.commit())
-        throw DbError(describe(db.lastError()));
+        throw failure(db.lastError());
     if (m_changedInTransaction)
         ++m_committedChanges;
 }
@@ -380,14 +530,14 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params)
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     if (m_recorder)
         m_recorder({sql, planOf(query), !params.isEmpty(), m_upgrading});
     checkParameterSizes(query, params);
     for (const QVariant &param : params)
         query.addBindValue(param);
     if (!query.exec())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     // Outside a group the driver has committed a change already.
     if (!query.isSelect()) {
         if (m_inTransaction)
@@ -407,7 +557,7 @@ std::vector<Record> Database::select(const QString &sql, const QVariantList &par
     while (query.next())
         rows.emplace_back(columns, valuesOf(query, count));
     if (query.lastError().isValid())
-        throw DbError(describe(query.lastError()));
+        throw failure(query.lastError());
     // Finishing ends the statement's transaction at once, so each read stands alone.
     query.finish();
     return rows;

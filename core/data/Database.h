@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Errors.h"
+#include "data/DatabaseLocation.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // One row read from the database. Null integers read as 0, null text as "" and a null
@@ -75,6 +77,16 @@ public:
     // Points the connection at a database file; the connection opens on the first query.
     void setFile(const QString &path, Opening opening = Opening::UpgradeSchema);
     QString file() const { return m_file; }
+    // Points the connection at a database on a server, with a worker's (or for
+    // harunire-admin, the administrator's) login; the connection opens on the first query.
+    // It is refused (LoginError) when the wire is not encrypted, and, where a role is
+    // asked for, when the account lacks it. The password stays in memory only, for
+    // reconnecting after the server went away.
+    void setServer(const DatabaseLocation &location, const QString &user, const QString &password,
+                   const QString &role = {});
+    bool onServer() const { return m_location.isServer(); }
+    // Opens the connection now (it otherwise opens on the first query).
+    void open();
     void close();
 
     std::vector<Record> select(const QString &sql, const QVariantList &params = {});
@@ -134,6 +146,9 @@ public:
 
 private:
     QSqlDatabase connection();
+    QSqlDatabase openOnServer(QSqlDatabase db);
+    // The failure as thrown; on a server whose connection is gone it closes the connection.
+    DbError failure(const QSqlError &error);
     void begin();
     void commit();
     void rollback();
@@ -141,6 +156,9 @@ private:
 
     QString m_connectionName;
     QString m_file;
+    DatabaseLocation m_location;
+    QString m_role;
+    bool m_connectedToServer = false;
     Opening m_opening = Opening::UpgradeSchema;
     QString m_upgradeNotice;
     UpgradeAnnouncer m_upgradeAnnouncer;
